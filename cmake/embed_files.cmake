@@ -1,0 +1,20 @@
+# Writes OUTPUT, a C++ source that holds the bytes of each file in INPUTS as a constant array.
+# INPUTS is a list of NAME=PATH pairs; NAME becomes k<NAME> and k<NAME>Size.
+#   cmake -DOUTPUT=out.cpp "-DINPUTS=OldBodyPng=a.png;GrayPng=b.png" -P embed_files.cmake
+set(text "// Made by the build from assets/: do not edit.\n#include <cstddef>\n\nnamespace plod {\n")
+foreach(pair IN LISTS INPUTS)
+  string(REGEX MATCH "^([^=]+)=(.*)$" _ "${pair}")
+  set(name "${CMAKE_MATCH_1}")
+  set(path "${CMAKE_MATCH_2}")
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x..,){16})" "\\1\n    " bytes "${bytes}")
+  string(APPEND text "\nextern const unsigned char k${name}[] = {\n    ${bytes}\n};\n")
+  string(APPEND text "extern const std::size_t k${name}Size = ${size};\n")
+endforeach()
+string(APPEND text "\n}  // namespace plod\n")
+file(WRITE "${OUTPUT}.tmp" "${text}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,8 @@
+#include "draw.h"
+
+namespace plod {
+
+void drawGroundLine() {}
+void drawScene(const Game&) {}
+
+}  // namespace plod

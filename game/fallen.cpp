@@ -1,0 +1,7 @@
+#include "fallen.h"
+
+namespace plod {
+
+void runFallenFrame(Game&) {}
+
+}  // namespace plod

@@ -1,0 +1,69 @@
+#include "run.h"
+
+#include "draw.h"
+#include "embedded_pictures.h"
+#include "fall.h"
+#include "fallen.h"
+#include "platform.h"
+#include "upright.h"
+
+namespace plod {
+
+namespace {
+
+void startUp(Game& game) {
+    registerEmbeddedFile("OldBody.png", kOldBodyPng, kOldBodyPngSize);
+    registerEmbeddedFile("gray.png", kGrayPng, kGrayPngSize);
+    initPlatform();
+    openDisplay(800, 600, 32, 60, 0);
+    setClearColour(255, 255, 255);
+    setCentreHandlesOnLoad(true);
+    game.bodySprite = loadSprite("OldBody.png", -1);
+    game.legSprite = loadSprite("gray.png", -1);
+    if (!game.frameTimer) game.frameTimer = startTickTimer(60.0f);
+    game.posture = Posture::Upright;
+}
+
+// Escape is queried before the tick count in every round: that query is what takes in the
+// timer's ticks while the game waits.
+void waitForFrameTimer(Game& game) {
+    for (;;) {
+        if (keyPresses(VirtualKey::Escape) != 0) quitProgram();
+        if (tickCount(game.frameTimer) != 0) return;
+    }
+}
+
+}  // namespace
+
+void runFrame(Game& game) {
+    clearFrame();
+    drawGroundLine();
+    game.pressesF = keyPresses(VirtualKey::F);
+    game.pressesD = keyPresses(VirtualKey::D);
+
+    if (game.posture == Posture::Upright)
+        runUprightFrame(game);
+    else if (game.posture == Posture::Fallen)
+        runFallenFrame(game);
+
+    // The fall test sees this frame's floored heights, and so does the drawing.
+    applyHeightFloor(game);
+    testForFall(game);
+    drawScene(game);
+
+    waitForFrameTimer(game);
+    game.frameNumber += 1;
+    // Exactly one frame timer exists at any time: the new one starts before the old one goes.
+    stopTickTimer(game.frameTimer);
+    TickTimer* next = startTickTimer(60.0f);
+    releaseTickTimer(game.frameTimer);
+    game.frameTimer = next;
+    presentFrame();
+}
+
+void runGame(Game& game) {
+    startUp(game);
+    for (;;) runFrame(game);
+}
+
+}  // namespace plod

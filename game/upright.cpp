@@ -1,0 +1,7 @@
+#include "upright.h"
+
+namespace plod {
+
+void runUprightFrame(Game&) {}
+
+}  // namespace plod

@@ -1,0 +1,50 @@
+#pragma once
+// PNG pictures and the sprites made from them.
+//
+// decodePng turns PNG bytes into 8-bit RGBA samples with no gamma or background applied; a
+// picture that cannot be decoded is an empty result with a reason. makeSprite applies the load
+// options (mask, filter, handle) that loadSprite uses.
+//
+//     PictureResult r = decodePng(bytes, size);
+//     if (!r.picture) std::fprintf(stderr, "%s\n", r.error.c_str());
+//     Sprite s = makeSprite(*r.picture, kDefaultSpriteOptions, /*centreHandle=*/true);
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plod {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    bool hasAlpha = false;       // colour type with alpha (or a tRNS chunk)
+    std::vector<uint8_t> rgba;   // width * height * 4 samples, rows top to bottom
+};
+
+struct PictureResult {
+    std::optional<Picture> picture;
+    std::string error;           // why there is no picture
+};
+
+PictureResult decodePng(const unsigned char* bytes, std::size_t size);
+
+struct SpriteOptions {
+    bool masked = true;          // a picture without alpha: mask colour transparent, rest opaque
+    bool filtered = true;        // bilinear sampling clamped at the edges; else nearest
+    uint8_t maskRed = 0, maskGreen = 0, maskBlue = 0;
+};
+inline constexpr SpriteOptions kDefaultSpriteOptions{};
+
+struct Sprite {
+    int width = 0;
+    int height = 0;
+    SpriteOptions options;
+    float handleX = 0, handleY = 0;  // picture point that lands on the drawing position
+    std::vector<uint8_t> rgba;       // after masking
+};
+
+Sprite makeSprite(const Picture& picture, const SpriteOptions& options, bool centreHandle);
+
+}  // namespace plod

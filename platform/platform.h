@@ -1,0 +1,105 @@
+#pragma once
+// The operations the game calls: display, drawing, pictures, keyboard, timer and process.
+//
+// Two backends implement the display, keyboard, timer and process parts: `plod` links the SDL2
+// one (sdl_backend.cpp), the tests and `plod_replay` link the scripted one (script_backend.cpp).
+// Drawing and pictures live in the platform core and draw into one 800 by 600 software canvas
+// (screen.h); a backend only shows that canvas. Nothing here includes or calls the game.
+//
+//     openDisplay(800, 600, 32, 60, 0);
+//     setDrawColour(0, 0, 0);
+//     drawSegment(0, 570, 800, 570, true);
+//     presentFrame();
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plod {
+
+// Windows virtual-key codes, the game's names for the keys it reads.
+enum class VirtualKey : int {
+    Escape = 0x1B,
+    Left = 0x25,
+    Right = 0x27,
+    D = 0x44,
+    F = 0x46,
+};
+
+struct Sprite;     // a decoded picture with its handle and load options (picture.h)
+struct TickTimer;  // a periodic tick source owned by the backend
+
+// ---- process and display (backend) ----
+
+// The backend's own set-up; called once by the game's start-up, before openDisplay.
+void initPlatform();
+
+// Opens the full-screen display; a non-zero depth means full screen. Resets the drawing state to
+// white, rotation 0, scale 1 by 1. Where no display at all can be had the backend ends the
+// process with status 1 and one line on standard error. Returns true when the display is open.
+bool openDisplay(int width, int height, int depth, int refreshRate, int flags);
+
+// Shows the canvas, paced to 60 frames a second: in step with the display's refresh where it
+// really runs at 60 Hz, otherwise by waiting for the next 1000/60 ms slot.
+void presentFrame();
+
+// Closes the display and ends the process with status 0. Does not return.
+[[noreturn]] void quitProgram();
+
+// ---- drawing (platform core, into the screen canvas) ----
+
+void setClearColour(int red, int green, int blue);
+// Fills the whole canvas with the clear colour.
+void clearFrame();
+// Colour of later lines and text and tint of later pictures; each channel 0 to 255.
+void setDrawColour(int red, int green, int blue);
+// A 1-pixel line from (x1, y1) to (x2, y2), end points moved half a pixel onto pixel centres; the
+// end point's own pixel is drawn only when `lastPixel` is set.
+void drawSegment(float x1, float y1, float x2, float y2, bool lastPixel);
+// Rotation in degrees, positive clockwise on screen, of later pictures.
+void setSpriteRotation(float degrees);
+// Scale of later pictures along the picture's own axes.
+void setSpriteScale(float across, float down);
+// Draws `sprite` with its handle on (x, y), scaled then turned about the handle, tinted by the
+// drawing colour, writing only pixels whose alpha is at least one half. A null sprite draws
+// nothing. `frame` is always 0.
+void drawSprite(const Sprite* sprite, float x, float y, int frame);
+// Text in the built-in 8 by 16 font, the first cell's top-left corner at (x, y).
+void drawLabel(const std::string& text, float x, float y);
+// A 32-bit float as "%#.9g" of the value widened to double, the exponent at least three digits.
+std::string formatFloat(float value);
+
+// ---- pictures (platform core) ----
+
+// Makes `size` bytes at `bytes` openable under `name` (exact, case-sensitive). The bytes are not
+// copied and must live as long as the process. Returns 1, or 0 when the name is taken already.
+int registerEmbeddedFile(const char* name, const unsigned char* bytes, std::size_t size);
+// While on, every picture loaded gets its handle at its centre. Off at program start.
+void setCentreHandlesOnLoad(bool on);
+// Decodes the embedded PNG named `name`; options -1 selects the defaults (masked with black,
+// filtered). Returns nullptr ("nothing") when the picture cannot be opened or decoded. The
+// sprite lives until the process ends.
+const Sprite* loadSprite(const char* name, int options);
+
+// ---- keyboard (backend) ----
+
+// Takes in the pending events, then answers whether `key` is down at this moment.
+bool isKeyHeld(VirtualKey key);
+// Takes in the pending events, then returns how many times `key` went down since the previous
+// call for the same key; the count restarts at 0. Auto-repeat is not counted. Losing or
+// regaining the focus clears every count and held state.
+int keyPresses(VirtualKey key);
+
+// ---- timer (backend) ----
+
+// A new periodic timer of period 1000 / rate ms, truncated to whole ms. Its ticks are counted
+// only when the game thread takes in its events (isKeyHeld, keyPresses).
+TickTimer* startTickTimer(float rate);
+// Ticks counted so far. Takes in no events itself; it may sleep briefly until an event is
+// pending so that a wait loop around it does not spin a core.
+int tickCount(TickTimer* timer);
+// No further tick of the timer is counted.
+void stopTickTimer(TickTimer* timer);
+// Destroys a stopped timer.
+void releaseTickTimer(TickTimer* timer);
+
+}  // namespace plod

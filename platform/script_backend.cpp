@@ -1,0 +1,185 @@
+// The scripted backend of platform.h.
+#include "script_backend.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+
+#include "platform.h"
+#include "screen.h"
+
+namespace plod {
+
+namespace {
+
+struct ScriptState {
+    KeyScript script;
+    std::function<void()> atFrameWait;
+    size_t instruction = 0;     // index of the instruction of the current frame
+    int64_t frameInInstruction = 0;
+    int64_t presented = 0;
+    int pendingF = 0, pendingD = 0, pendingEscape = 0;
+    bool waitSeen = false;      // the current frame's wait has begun
+    std::string queries;
+};
+
+ScriptState& state() {
+    static ScriptState s;
+    return s;
+}
+
+char keyLetter(VirtualKey key) {
+    switch (key) {
+    case VirtualKey::F: return 'F';
+    case VirtualKey::D: return 'D';
+    case VirtualKey::Left: return 'L';
+    case VirtualKey::Right: return 'R';
+    case VirtualKey::Escape: return 'E';
+    }
+    return '?';
+}
+
+// Presses of an instruction count in its first frame only.
+void beginFrame(ScriptState& s) {
+    s.queries.clear();
+    s.waitSeen = false;
+    if (s.instruction >= s.script.instructions.size() || s.frameInInstruction != 0) return;
+    for (char c : s.script.instructions[s.instruction].presses) {
+        if (c == 'F') s.pendingF++;
+        if (c == 'D') s.pendingD++;
+        if (c == 'E') s.pendingEscape++;
+    }
+}
+
+const std::string& heldNow(const ScriptState& s) {
+    static const std::string none;
+    if (s.instruction >= s.script.instructions.size()) return none;
+    return s.script.instructions[s.instruction].held;
+}
+
+bool parseWord(const std::string& word, const std::string& allowed, bool distinct) {
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (allowed.find(word[i]) == std::string::npos) return false;
+        if (distinct && word.find(word[i]) != i) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+KeyScriptResult parseKeyScript(std::istream& in) {
+    KeyScript script;
+    std::string line;
+    int number = 0;
+    auto fail = [&](std::string why) { return KeyScriptResult{std::nullopt, number, std::move(why)}; };
+    while (std::getline(in, line)) {
+        ++number;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string count, held, presses, extra;
+        if (!(words >> count)) continue;
+        words >> held >> presses >> extra;
+        if (held.empty()) return fail("missing KEYS after the frame count");
+        if (!extra.empty()) return fail("unexpected '" + extra + "' after PRESSES");
+        if (count.size() > 8 || !parseWord(count, "0123456789", false))
+            return fail("COUNT '" + count + "' is not a whole number from 1 to 10000000");
+        int64_t frames = std::stoll(count);
+        if (frames < 1 || frames > 10000000)
+            return fail("COUNT '" + count + "' is not a whole number from 1 to 10000000");
+        if (held == "-") held.clear();
+        else if (!parseWord(held, "FDLRE", true))
+            return fail("KEYS '" + held + "' must be '-' or distinct letters from F D L R E");
+        if (!parseWord(presses, "FDE", false))
+            return fail("PRESSES '" + presses + "' must be letters from F D E");
+        script.instructions.push_back({frames, held, presses});
+    }
+    return {std::move(script), 0, {}};
+}
+
+void loadKeyScript(KeyScript script, std::function<void()> atFrameWait) {
+    ScriptState& s = state();
+    s = ScriptState{};
+    s.script = std::move(script);
+    s.atFrameWait = std::move(atFrameWait);
+    beginFrame(s);
+}
+
+const std::string& heldQueriesThisFrame() { return state().queries; }
+int64_t presentedFrames() { return state().presented; }
+
+void initPlatform() { tracePlatformCall("initPlatform"); }
+
+bool openDisplay(int width, int height, int, int, int) {
+    tracePlatformCall("openDisplay");
+    openScreen(width, height);
+    return true;
+}
+
+void presentFrame() {
+    tracePlatformCall("presentFrame");
+    ScriptState& s = state();
+    s.presented++;
+    if (s.instruction < s.script.instructions.size() &&
+        ++s.frameInInstruction >= s.script.instructions[s.instruction].count) {
+        s.instruction++;
+        s.frameInInstruction = 0;
+    }
+    if (s.instruction >= s.script.instructions.size()) throw ScriptEnded{0};
+    beginFrame(s);
+}
+
+void quitProgram() {
+    tracePlatformCall("quitProgram");
+    throw ScriptEnded{0};
+}
+
+bool isKeyHeld(VirtualKey key) {
+    tracePlatformCall("isKeyHeld");
+    ScriptState& s = state();
+    char letter = keyLetter(key);
+    if (letter != 'E') s.queries.push_back(letter);
+    return heldNow(s).find(letter) != std::string::npos;
+}
+
+int keyPresses(VirtualKey key) {
+    tracePlatformCall("keyPresses");
+    ScriptState& s = state();
+    int* count = nullptr;
+    switch (key) {
+    case VirtualKey::F: count = &s.pendingF; break;
+    case VirtualKey::D: count = &s.pendingD; break;
+    case VirtualKey::Escape:
+        if (!s.waitSeen) {
+            s.waitSeen = true;
+            if (s.atFrameWait) s.atFrameWait();
+        }
+        count = &s.pendingEscape;
+        break;
+    default: return 0;
+    }
+    return std::exchange(*count, 0);
+}
+
+struct TickTimer {
+    bool running = true;
+};
+
+// A timer that has always ticked: the frame wait never waits.
+TickTimer* startTickTimer(float) {
+    tracePlatformCall("startTickTimer");
+    return new TickTimer;
+}
+int tickCount(TickTimer*) {
+    tracePlatformCall("tickCount");
+    return 1;
+}
+void stopTickTimer(TickTimer* timer) {
+    tracePlatformCall("stopTickTimer");
+    if (timer) timer->running = false;
+}
+void releaseTickTimer(TickTimer* timer) {
+    tracePlatformCall("releaseTickTimer");
+    delete timer;
+}
+
+}  // namespace plod

@@ -1,0 +1,84 @@
+#include "replay.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+
+#include "run.h"
+#include "screen.h"
+#include "script_backend.h"
+
+namespace plod {
+
+namespace {
+
+void appendFloat(std::string& line, float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, " %.9g", static_cast<double>(v));
+    line += text;
+}
+
+void appendInt(std::string& line, int64_t v) {
+    char text[32];
+    std::snprintf(text, sizeof text, " %" PRId64, v);
+    line += text;
+}
+
+void appendLeg(std::string& line, const Leg& leg) {
+    appendFloat(line, leg.x);
+    appendFloat(line, leg.height);
+    appendFloat(line, leg.angle);
+    appendFloat(line, leg.tilt);
+    appendFloat(line, leg.overreach);
+    appendInt(line, static_cast<int32_t>(leg.phase));
+    appendInt(line, leg.targetX);
+    appendInt(line, leg.targetHeight);
+    appendInt(line, leg.targetAngle);
+    appendInt(line, leg.targetTilt);
+    appendInt(line, leg.deadline);
+}
+
+}  // namespace
+
+std::string stateLine(const Game& game) {
+    std::string line = std::to_string(game.frameNumber);
+    appendInt(line, static_cast<int32_t>(game.posture));
+    appendFloat(line, game.bodyHeight);
+    appendInt(line, game.targetBodyHeight);
+    appendLeg(line, game.leftLeg);
+    appendLeg(line, game.rightLeg);
+    return line;
+}
+
+int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
+              const ReplayOptions& options) {
+    KeyScriptResult parsed = parseKeyScript(scriptIn);
+    if (!parsed.script) {
+        err << "plod_replay: line " << parsed.errorLine << ": " << parsed.error << "\n";
+        return 2;
+    }
+    if (parsed.script->instructions.empty()) return 0;
+
+    Game game;
+    int status = 0;
+    loadKeyScript(std::move(*parsed.script), [&] {
+        if (options.queries) {
+            const std::string& q = heldQueriesThisFrame();
+            out << "Q " << game.frameNumber << ' ' << (q.empty() ? "-" : q) << '\n';
+        }
+        out << stateLine(game) << '\n';
+        if (!options.pngDir.empty() && game.frameNumber % options.every == 0) {
+            // Written by the picture code once it can encode PNG.
+        }
+    });
+    try {
+        runGame(game);
+    } catch (const ScriptEnded& end) {
+        status = end.status;
+    }
+    out.flush();
+    return status;
+}
+
+}  // namespace plod
