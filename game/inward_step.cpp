@@ -1,0 +1,3 @@
+#include "inward_step.h"
+
+namespace plod {}  // namespace plod

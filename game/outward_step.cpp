@@ -1,0 +1,3 @@
+#include "outward_step.h"
+
+namespace plod {}  // namespace plod

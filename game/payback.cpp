@@ -1,0 +1,3 @@
+#include "payback.h"
+
+namespace plod {}  // namespace plod

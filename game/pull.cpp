@@ -1,0 +1,3 @@
+#include "pull.h"
+
+namespace plod {}  // namespace plod

@@ -1,0 +1,4 @@
+#pragma once
+#include "state.h"
+
+namespace plod {}  // namespace plod

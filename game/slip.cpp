@@ -1,0 +1,3 @@
+#include "slip.h"
+
+namespace plod {}  // namespace plod

@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: the built-in 8 by 16 font.

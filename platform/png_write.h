@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: PNG writing.

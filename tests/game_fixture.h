@@ -1,0 +1,49 @@
+#pragma once
+// Helpers for tests that drive the game: a whole run from a key script with the state of every
+// frame, and a held-key setting for calling one part of the frame directly.
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "run.h"
+#include "script_backend.h"
+#include "state.h"
+
+namespace plod::test {
+
+// The state of every frame of a run from start-up, taken where plod_replay prints it (after
+// the logic, the height floor and the fall test). Fails the test on a malformed script.
+inline std::vector<Game> playScript(const std::string& text) {
+    std::istringstream in(text);
+    KeyScriptResult parsed = parseKeyScript(in);
+    std::vector<Game> frames;
+    if (!parsed.script) {
+        ADD_FAILURE() << "script line " << parsed.errorLine << ": " << parsed.error;
+        return frames;
+    }
+    Game game;
+    loadKeyScript(std::move(*parsed.script), [&] { frames.push_back(game); });
+    try {
+        runGame(game);
+    } catch (const ScriptEnded&) {
+    }
+    return frames;
+}
+
+// From now on every isKeyHeld query answers from `held` (letters F D L R), and no key has
+// been pressed. For tests that set up a Game by hand and call one stage.
+inline void holdKeys(const std::string& held) {
+    loadKeyScript(KeyScript{{KeyInstruction{10000000, held, ""}}});
+}
+
+// A float as the 9 significant digits the tables are written with.
+inline std::string g9(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(v));
+    return text;
+}
+
+}  // namespace plod::test
