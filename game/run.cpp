@@ -35,9 +35,8 @@ void waitForFrameTimer(Game& game) {
 
 }  // namespace
 
-void runFrame(Game& game) {
-    clearFrame();
-    drawGroundLine();
+void runFrameLogic(Game& game) {
+    // Read once: a press that this frame's logic does not use is lost.
     game.pressesF = keyPresses(VirtualKey::F);
     game.pressesD = keyPresses(VirtualKey::D);
 
@@ -49,6 +48,12 @@ void runFrame(Game& game) {
     // The fall test sees this frame's floored heights, and so does the drawing.
     applyHeightFloor(game);
     testForFall(game);
+}
+
+void runFrame(Game& game) {
+    clearFrame();
+    drawGroundLine();
+    runFrameLogic(game);
     drawScene(game);
 
     waitForFrameTimer(game);

@@ -134,16 +134,17 @@ void quitProgram() {
 }
 
 bool isKeyHeld(VirtualKey key) {
-    tracePlatformCall("isKeyHeld");
     ScriptState& s = state();
     char letter = keyLetter(key);
+    tracePlatformCall(std::string("isKeyHeld:") + letter);
     if (letter != 'E') s.queries.push_back(letter);
     return heldNow(s).find(letter) != std::string::npos;
 }
 
 int keyPresses(VirtualKey key) {
-    tracePlatformCall("keyPresses");
     ScriptState& s = state();
+    char letter = keyLetter(key);
+    tracePlatformCall(std::string("keyPresses:") + letter);
     int* count = nullptr;
     switch (key) {
     case VirtualKey::F: count = &s.pendingF; break;

@@ -1,0 +1,120 @@
+// The arithmetic every formula follows, and the one interpolation step of a leg.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "advance_leg.h"
+#include "arithmetic.h"
+#include "game_fixture.h"
+
+namespace plod {
+namespace {
+
+using test::g9;
+
+TEST(TruncToInt, CutsTowardZeroThroughDouble) {
+    struct Case {
+        Ext value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {6.5L, 6},
+        {-13.5L, -13},
+        {-0.7L, 0},
+        {259.999L, 259},
+        // Within half a double ulp below 39: the double is 39 itself.
+        {39.0L - std::ldexp(1.0L, -60), 39},
+        // Further below than that stays below.
+        {39.0L - std::ldexp(1.0L, -40), 38},
+    };
+    for (const Case& c : cases) EXPECT_EQ(truncToInt(c.value), c.expected) << static_cast<double>(c.value);
+}
+
+TEST(Deadlines, KeepTheLow32BitsAndCompareSignExtended) {
+    EXPECT_EQ(deadlineAfter(100, 30), 130);
+    EXPECT_EQ(deadlineAfter(0, -1), -1);
+    EXPECT_EQ(deadlineAfter(0x7FFFFFFFLL, 1), INT32_MIN);
+    EXPECT_EQ(static_cast<double>(framesLeft(130, 100)), 30.0);
+}
+
+Leg firstLift() {
+    Leg leg{.x = 249};
+    leg.targetX = 259;
+    leg.targetHeight = 45;
+    leg.targetAngle = -25;
+    leg.targetTilt = -6;
+    leg.deadline = 130;
+    leg.overreach = 2.5f;
+    leg.phase = Phase::LiftOut;
+    return leg;
+}
+
+// The first lift of the right leg from the starting stance, called in every frame S..S+30.
+TEST(AdvanceLeg, FirstLiftMovesInEqualRoundedSteps) {
+    struct Row {
+        int frame;
+        const char *x, *height, *angle, *tilt;
+    };
+    const Row rows[] = {
+        {0, "249.333328", "31.4666672", "-0.833333313", "-0.200000003"},
+        {1, "249.666656", "31.9333344", "-1.66666663", "-0.400000006"},
+        {2, "249.999985", "32.4000015", "-2.5", "-0.600000024"},
+        {9, "252.333282", "35.6666718", "-8.33333302", "-2.00000024"},
+        {28, "258.666687", "44.5333328", "-24.1666679", "-5.80000019"},
+        {29, "259", "45", "-25", "-6"},
+        {30, "259", "45", "-25", "-6"},
+    };
+    Leg leg = firstLift();
+    const Leg before = leg;
+    size_t next = 0;
+    for (int f = 0; f <= 30; ++f) {
+        advanceLeg(leg, 100 + f);
+        if (next < std::size(rows) && rows[next].frame == f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(g9(leg.x), rows[next].x);
+            EXPECT_EQ(g9(leg.height), rows[next].height);
+            EXPECT_EQ(g9(leg.angle), rows[next].angle);
+            EXPECT_EQ(g9(leg.tilt), rows[next].tilt);
+            ++next;
+        }
+    }
+    // Only the four moving values change.
+    EXPECT_EQ(leg.overreach, before.overreach);
+    EXPECT_EQ(leg.phase, before.phase);
+    EXPECT_EQ(leg.targetX, before.targetX);
+    EXPECT_EQ(leg.deadline, before.deadline);
+}
+
+TEST(AdvanceLeg, AtOrPastTheDeadlineSnapsOntoTheTargets) {
+    for (int64_t frame : {130, 131, 5000}) {
+        Leg leg = firstLift();
+        leg.x = 1.25f;
+        advanceLeg(leg, frame);
+        EXPECT_EQ(leg.x, 259.0f);
+        EXPECT_EQ(leg.height, 45.0f);
+        EXPECT_EQ(leg.angle, -25.0f);
+        EXPECT_EQ(leg.tilt, -6.0f);
+    }
+}
+
+TEST(AdvanceLeg, OneFrameLeftMovesTheWholeRoundedDifference) {
+    Leg leg = firstLift();
+    leg.x = 250.1f;
+    advanceLeg(leg, 129);
+    EXPECT_EQ(leg.x, 259.0f);
+    EXPECT_EQ(leg.height, 45.0f);
+}
+
+TEST(AdvanceLeg, AValueOnItsTargetStaysAndTheOtherLegIsUntouched) {
+    Game game;
+    game.rightLeg = firstLift();
+    game.rightLeg.height = 45;
+    const Leg left = game.leftLeg;
+    advanceLeg(game.rightLeg, 110);
+    EXPECT_EQ(game.rightLeg.height, 45.0f);
+    EXPECT_EQ(std::memcmp(&left, &game.leftLeg, sizeof left), 0);
+}
+
+}  // namespace
+}  // namespace plod
