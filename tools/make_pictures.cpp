@@ -1,0 +1,36 @@
+// make_pictures: writes the game's two pictures, OldBody.png and gray.png, into a directory.
+//   make_pictures OUTDIR        (make_pictures assets to remake the committed ones)
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "picture_generator.h"
+
+namespace {
+
+bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::cerr << "make_pictures: cannot write " << path << "\n";
+        return false;
+    }
+    std::cout << path << ": " << bytes.size() << " bytes\n";
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_pictures OUTDIR\n";
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const bool written = writeFile(dir + "/OldBody.png", plod::makeOldBodyPng()) &&
+                         writeFile(dir + "/gray.png", plod::makeGrayPng());
+    return written ? 0 : 1;
+}
