@@ -2,6 +2,7 @@
 #include "script_backend.h"
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -9,6 +10,10 @@
 #include "screen.h"
 
 namespace plod {
+
+struct TickTimer {
+    bool running = true;
+};
 
 namespace {
 
@@ -21,6 +26,8 @@ struct ScriptState {
     int pendingF = 0, pendingD = 0, pendingEscape = 0;
     bool waitSeen = false;      // the current frame's wait has begun
     std::string queries;
+    // Timers the game has not released when a run ends stay owned here, not leaked.
+    std::vector<std::unique_ptr<TickTimer>> timers;
 };
 
 ScriptState& state() {
@@ -98,7 +105,9 @@ KeyScriptResult parseKeyScript(std::istream& in) {
 
 void loadKeyScript(KeyScript script, std::function<void()> atFrameWait) {
     ScriptState& s = state();
+    std::vector<std::unique_ptr<TickTimer>> timers = std::move(s.timers);
     s = ScriptState{};
+    s.timers = std::move(timers);
     s.script = std::move(script);
     s.atFrameWait = std::move(atFrameWait);
     beginFrame(s);
@@ -161,14 +170,10 @@ int keyPresses(VirtualKey key) {
     return std::exchange(*count, 0);
 }
 
-struct TickTimer {
-    bool running = true;
-};
-
 // A timer that has always ticked: the frame wait never waits.
 TickTimer* startTickTimer(float) {
     tracePlatformCall("startTickTimer");
-    return new TickTimer;
+    return state().timers.emplace_back(std::make_unique<TickTimer>()).get();
 }
 int tickCount(TickTimer*) {
     tracePlatformCall("tickCount");
@@ -180,7 +185,7 @@ void stopTickTimer(TickTimer* timer) {
 }
 void releaseTickTimer(TickTimer* timer) {
     tracePlatformCall("releaseTickTimer");
-    delete timer;
+    std::erase_if(state().timers, [&](const auto& t) { return t.get() == timer; });
 }
 
 }  // namespace plod

@@ -37,8 +37,9 @@ TEST(Replay, CommentsAndBlankLinesAreIgnored) {
 TEST(Replay, QueriesComeBeforeEachStateLine) {
     ReplayOptions options;
     options.queries = true;
+    // With no arrow held each start rule stops at its first query: right, left, left, right.
     Result r = replay("1 -\n", options);
-    EXPECT_EQ(r.out.substr(0, 6), "Q 0 R ");
+    EXPECT_EQ(r.out, "Q 0 RLLR\n0 0 84 0 157 31 0 0 0 0 0 0 0 0 0 249 31 0 0 0 0 0 0 0 0 0\n");
 }
 
 TEST(Replay, AMalformedLineStopsBeforeAnyFrame) {

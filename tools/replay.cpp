@@ -1,10 +1,12 @@
 #include "replay.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <istream>
 #include <ostream>
 
+#include "png_write.h"
 #include "run.h"
 #include "screen.h"
 #include "script_backend.h"
@@ -68,8 +70,16 @@ int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
             out << "Q " << game.frameNumber << ' ' << (q.empty() ? "-" : q) << '\n';
         }
         out << stateLine(game) << '\n';
-        if (!options.pngDir.empty() && game.frameNumber % options.every == 0) {
-            // Written by the picture code once it can encode PNG.
+        if (!options.pngDir.empty() && game.frameNumber % std::max<int64_t>(options.every, 1) == 0) {
+            char name[40];
+            std::snprintf(name, sizeof name, "frame-%06" PRId64 ".png", game.frameNumber);
+            const std::string path = options.pngDir + "/" + name;
+            std::string why;
+            if (!writePng(screenCanvas(), path, &why)) {
+                err << "plod_replay: cannot write " << path << ": " << why << "\n";
+                // Unwinds out of the frame wait to runGame's caller below.
+                throw ScriptEnded{1};
+            }
         }
     });
     try {
