@@ -1,3 +1,112 @@
 #include "outward_step.h"
 
-namespace plod {}  // namespace plod
+#include "advance_leg.h"
+#include "arithmetic.h"
+
+namespace plod {
+
+namespace {
+
+constexpr int32_t kLiftMinimum = 20;  // frames before the deadline from which the key counts
+constexpr int32_t kLowerHeight = 39;
+constexpr float kLowerFramesPerPixel = 2.0f;
+constexpr float kSettleOffset = 7.0f;
+constexpr int32_t kSettleHeight = 31;
+constexpr int64_t kSettleFrames = 20;
+constexpr float kMaxStride = 109.0f;
+// The excess is taken off in two parts: the legs' distance at start, then the travel of a fully
+// held outward step. Together they are kMaxStride.
+constexpr float kStartGap = 92.0f;
+constexpr float kHeldStepTravel = 17.0f;
+
+// What the outward stages set differently for the two legs, beside LegSide's key and sign.
+struct OutwardSide {
+    int32_t lowerTilt;  // the body turns back while the leg lowers
+};
+constexpr OutwardSide kRightOutward{.lowerTilt = -4};
+constexpr OutwardSide kLeftOutward{.lowerTilt = 4};
+
+const OutwardSide& outwardSide(const LegSide& side) {
+    return side.leg == &Game::rightLeg ? kRightOutward : kLeftOutward;
+}
+
+// Measures the stride against the other leg as it stands now; the other leg's own overreach
+// allows a correspondingly longer stride. A stride beyond kMaxStride leaves the foot short,
+// raised and turned in proportion to the excess, which becomes the leg's overreach.
+void testStride(Game& game, const LegSide& side) {
+    Leg& leg = game.*side.leg;
+    const Leg& other = game.*side.other;
+    // The sign turns the right leg's targetX - other.x into the left leg's other.x - targetX;
+    // multiplying by 1 or -1 is exact.
+    Ext spread = side.sign * (Ext(leg.targetX) - Ext(other.x)) - Ext(other.overreach);
+    if (spread <= kMaxStride) {
+        leg.overreach = 0;
+        return;
+    }
+    leg.overreach = roundToFloat((spread - kStartGap) - kHeldStepTravel);
+    // Each correction starts from the stored integer target and the stored float overreach; the
+    // product is not rounded on its own.
+    Ext overreach = leg.overreach;
+    leg.targetX = truncToInt(Ext(leg.targetX) - side.sign * (Ext(kOverreachX) * overreach));
+    leg.targetHeight = truncToInt(Ext(leg.targetHeight) + Ext(kOverreachHeight) * overreach);
+    leg.targetAngle =
+        truncToInt(Ext(leg.targetAngle) - side.sign * (Ext(kOverreachAngle) * overreach));
+}
+
+}  // namespace
+
+bool liftContinues(const Game& game, const LegSide& side) {
+    const Leg& leg = game.*side.leg;
+    bool held = isKeyHeld(side.key);
+    if (held && game.frameNumber <= leg.deadline) return true;
+    // deadline - 20 is 32-bit arithmetic, sign-extended for the comparison.
+    int32_t keyCountsFrom =
+        static_cast<int32_t>(static_cast<uint32_t>(leg.deadline) - uint32_t{kLiftMinimum});
+    return game.frameNumber < keyCountsFrom;
+}
+
+int32_t lowerDeadline(const Game& game, const Leg& leg) {
+    return truncToInt(Ext(game.frameNumber) +
+                      (Ext(leg.height) - Ext(kLowerHeight)) * kLowerFramesPerPixel);
+}
+
+void runLiftOut(Game& game, const LegSide& side) {
+    Leg& leg = game.*side.leg;
+    if (liftContinues(game, side)) {
+        advanceLeg(leg, game.frameNumber);
+        return;
+    }
+    // The lift stops where it is: the leg goes straight down from there, x and angle cut to
+    // whole numbers.
+    leg.phase = Phase::LowerOut;
+    leg.targetHeight = kLowerHeight;
+    leg.targetX = truncToInt(leg.x);
+    leg.targetAngle = truncToInt(leg.angle);
+    leg.targetTilt = outwardSide(side).lowerTilt;
+    leg.deadline = lowerDeadline(game, leg);
+}
+
+void runLowerOut(Game& game, const LegSide& side) {
+    Leg& leg = game.*side.leg;
+    if (game.frameNumber <= leg.deadline) {
+        advanceLeg(leg, game.frameNumber);
+        return;
+    }
+    // The settle aims from the leg's own x, not from the lowering target stored a moment ago
+    // when the lowering ends at once.
+    leg.phase = Phase::SettleOut;
+    leg.targetX = truncToInt(Ext(leg.x) + side.sign * Ext(kSettleOffset));
+    leg.targetHeight = kSettleHeight;
+    leg.targetAngle = 0;
+    leg.targetTilt = 0;
+    leg.deadline = deadlineAfter(game.frameNumber, kSettleFrames);
+    testStride(game, side);
+}
+
+void runSettleOut(Game& game, const LegSide& side) {
+    Leg& leg = game.*side.leg;
+    advanceLeg(leg, game.frameNumber);
+    if (game.frameNumber == leg.deadline) leg.phase = Phase::Planted;
+}
+
+}  // namespace plod

@@ -1,4 +1,32 @@
 #pragma once
+// The outward step of either leg: LiftOut, LowerOut and SettleOut, with the stride test that
+// turns a too-long stride into the leg's overreach. The lift rule and the lowering deadline are
+// shared with the inward step.
+#include <cstdint>
+
 #include "state.h"
 
-namespace plod {}  // namespace plod
+namespace plod {
+
+// How far an over-stretched foot is pulled back, raised and left turned per unit of overreach;
+// the payback gives back the same amounts.
+inline constexpr float kOverreachX = 1.4f;
+inline constexpr float kOverreachHeight = 0.4f;
+inline constexpr float kOverreachAngle = 0.9f;
+
+// Whether the leg's lift goes on in this frame: during its first ten frames whatever the key
+// does, then while the leg's key is held, up to and including the deadline frame. Queries the
+// key once, in every call.
+bool liftContinues(const Game& game, const LegSide& side);
+
+// The deadline of a lowering stage: two frames per unit of height above 39. A leg below 39 gets
+// a deadline already past, so its lowering ends at once.
+int32_t lowerDeadline(const Game& game, const Leg& leg);
+
+// The three outward stage blocks of one leg, for a leg in that block's phase. A block that ends
+// its stage sets the next stage's targets and leaves the move to that stage's block.
+void runLiftOut(Game& game, const LegSide& side);
+void runLowerOut(Game& game, const LegSide& side);
+void runSettleOut(Game& game, const LegSide& side);
+
+}  // namespace plod

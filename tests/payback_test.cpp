@@ -1,0 +1,285 @@
+// The payback of a leg's overreach while the other leg steps inward, and where it runs.
+#include "payback.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "run.h"
+#include "script_backend.h"
+#include "state.h"
+#include "upright.h"
+
+namespace plod {
+namespace {
+
+using test::g9;
+using test::holdKeys;
+
+// Runs the upright logic of one frame of a hand-made Game, with `held` answering the key
+// queries and the given presses, then moves on to the next frame number. Returns the state
+// after the logic.
+Game uprightFrame(Game& game, const std::string& held, int pressesF = 0, int pressesD = 0) {
+    holdKeys(held);
+    game.pressesF = pressesF;
+    game.pressesD = pressesD;
+    runUprightFrame(game);
+    Game after = game;
+    ++game.frameNumber;
+    return after;
+}
+
+constexpr int64_t kF = 100;
+
+// In frame F the right leg turns from its lowering to its settle at x 247.5 (target 240,
+// deadline F + 20); the left leg stands at 143, height 32, angle 2 with a debt of `debt`.
+Game rightLegAboutToSettle(float debt) {
+    Game game;
+    game.frameNumber = kF;
+    Leg& right = game.rightLeg;
+    right.phase = Phase::LowerIn;
+    right.x = 247.5f;
+    right.height = 39;
+    right.tilt = -3;
+    right.targetX = 247;
+    right.targetHeight = 39;
+    right.targetTilt = -3;
+    right.deadline = kF - 1;
+    Leg& left = game.leftLeg;
+    left.x = 143;
+    left.height = 32;
+    left.angle = 2;
+    left.overreach = debt;
+    return game;
+}
+
+std::vector<Game> settleFrames(Game game, int count) {
+    std::vector<Game> frames;
+    for (int k = 0; k < count; ++k) frames.push_back(uprightFrame(game, ""));
+    return frames;
+}
+
+// Every payment is 0.375, the right leg's travel of the frame; the seventh pays beyond the debt
+// of 2.5 and is undone.
+TEST(Payback, RightLegsSettlePaysTheLeftLegsDebtFrameByFrame) {
+    struct Row {
+        const char *x, *height, *angle, *overreach, *rightX;
+    };
+    const Row rows[] = {
+        {"142.475006", "31.8500004", "1.66250002", "2.125", "247.125"},
+        {"141.950012", "31.7000008", "1.32500005", "1.75", "246.75"},
+        {"141.425018", "31.5500011", "0.987500072", "1.375", "246.375"},
+        {"140.900024", "31.4000015", "0.650000095", "1", "246"},
+        {"140.375031", "31.2500019", "0.312500119", "0.625", "245.625"},
+        {"139.850037", "31.1000023", "-0.0249998868", "0.25", "245.25"},
+        // After the undo; the four lines alone left 139.325043, 30.9500027, -0.362499893, -0.125.
+        {"139.500046", "31.0000019", "-0.249999896", "0", "244.875"},
+    };
+    std::vector<Game> frames = settleFrames(rightLegAboutToSettle(2.5f), 22);
+    EXPECT_EQ(frames[0].rightLeg.phase, Phase::SettleIn);
+    EXPECT_EQ(frames[0].rightLeg.targetX, 240);
+    EXPECT_EQ(frames[0].rightLeg.deadline, kF + 20);
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        const Leg& left = frames[k].leftLeg;
+        EXPECT_EQ(g9(left.x), rows[k].x);
+        EXPECT_EQ(g9(left.height), rows[k].height);
+        EXPECT_EQ(g9(left.angle), rows[k].angle);
+        EXPECT_EQ(g9(left.overreach), rows[k].overreach);
+        EXPECT_EQ(g9(frames[k].rightLeg.x), rows[k].rightX);
+    }
+    // Paid up: the left foot keeps its pose; the right leg settles on.
+    for (int k = 7; k < 22; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(frames[k].leftLeg.x, frames[6].leftLeg.x);
+        EXPECT_EQ(frames[k].leftLeg.height, frames[6].leftLeg.height);
+        EXPECT_EQ(frames[k].leftLeg.angle, frames[6].leftLeg.angle);
+        EXPECT_EQ(frames[k].leftLeg.overreach, 0);
+    }
+    EXPECT_EQ(frames[19].rightLeg.x, 240);
+    EXPECT_EQ(frames[19].rightLeg.phase, Phase::SettleIn);
+    EXPECT_EQ(frames[20].rightLeg.phase, Phase::Planted);
+}
+
+// A debt of 2.625 is used up exactly in the seventh frame: 0 is no overshoot, nothing is undone.
+TEST(Payback, DebtUsedUpExactlyIsNotUndone) {
+    std::vector<Game> frames = settleFrames(rightLegAboutToSettle(2.625f), 10);
+    const Leg& left = frames[6].leftLeg;
+    EXPECT_EQ(left.overreach, 0);
+    EXPECT_EQ(g9(left.x), "139.325043");
+    EXPECT_EQ(g9(left.angle), "-0.362499893");
+    // Below 31 here; the height floor that runs after this logic raises it.
+    EXPECT_EQ(g9(left.height), "30.9500027");
+    EXPECT_EQ(frames[9].leftLeg.x, left.x);
+    EXPECT_EQ(frames[9].leftLeg.angle, left.angle);
+}
+
+// A debt of 10 against a settle that travels 7.5: the remainder stays after the step, and the
+// foot keeps its partly corrected pose.
+TEST(Payback, DebtLargerThanTheStepPartlyStays) {
+    std::vector<Game> frames = settleFrames(rightLegAboutToSettle(10), 30);
+    EXPECT_EQ(frames[20].rightLeg.phase, Phase::Planted);
+    EXPECT_EQ(g9(frames[19].leftLeg.overreach), "2.5");
+    // Twenty rounded payments of about 0.525, not exactly 10.5.
+    EXPECT_EQ(g9(frames[19].leftLeg.x), "132.500122");
+    for (int k = 20; k < 30; ++k) {
+        EXPECT_EQ(frames[k].leftLeg.overreach, frames[19].leftLeg.overreach) << k;
+        EXPECT_EQ(frames[k].leftLeg.x, frames[19].leftLeg.x) << k;
+    }
+}
+
+// The left leg steps inward from 150 with its key released at once; the right leg owes 6. The
+// ten lift frames pay a third each and a little more, the settle pays the rest, and its eighth
+// frame overshoots and is undone.
+TEST(Payback, LeftLegsLiftAndSettlePayTheRightLegsDebt) {
+    Game game;
+    game.rightLeg.x = 251;
+    game.rightLeg.height = 33;
+    game.rightLeg.angle = -5;
+    game.rightLeg.overreach = 6;
+    game.leftLeg.x = 150;
+    std::vector<Game> frames{uprightFrame(game, "R", 0, 1)};
+    for (int k = 1; k <= 30; ++k) frames.push_back(uprightFrame(game, ""));
+    EXPECT_EQ(frames[0].leftLeg.targetX, 160);
+    EXPECT_EQ(g9(frames[0].rightLeg.overreach), g9(6 - 0.333333343f));
+    EXPECT_EQ(g9(frames[9].leftLeg.x), "153.333282");
+    EXPECT_EQ(g9(frames[9].rightLeg.overreach), "2.66665697");
+    // The lift ends below 39, so the settle begins and pays in the same frame.
+    EXPECT_EQ(frames[10].leftLeg.phase, Phase::SettleIn);
+    EXPECT_LT(frames[10].rightLeg.overreach, frames[9].rightLeg.overreach);
+    EXPECT_GT(frames[16].rightLeg.overreach, 0);
+    const Leg& paid = frames[17].rightLeg;
+    EXPECT_EQ(paid.overreach, 0);
+    EXPECT_EQ(g9(paid.x), "259.400085");
+    EXPECT_EQ(g9(paid.angle), "0.399999738");
+    for (int k = 18; k <= 30; ++k) {
+        EXPECT_EQ(frames[k].rightLeg.x, paid.x) << k;
+        EXPECT_EQ(frames[k].rightLeg.angle, paid.angle) << k;
+    }
+}
+
+// The same through the whole frame logic: the payments take the right foot below 31 and the
+// height floor holds it there from the step's fifteenth frame on.
+TEST(Payback, SecondExampleHeightIsHeldByTheFloor) {
+    Game game;
+    game.rightLeg.x = 251;
+    game.rightLeg.height = 33;
+    game.rightLeg.angle = -5;
+    game.rightLeg.overreach = 6;
+    game.leftLeg.x = 150;
+    std::vector<Game> frames;
+    for (int k = 0; k <= 20; ++k) {
+        if (k == 0)
+            loadKeyScript(KeyScript{{KeyInstruction{1, "R", "D"}}});
+        else
+            holdKeys("");
+        runFrameLogic(game);
+        frames.push_back(game);
+        ++game.frameNumber;
+    }
+    EXPECT_GT(frames[13].rightLeg.height, 31);
+    for (int k = 14; k <= 20; ++k) EXPECT_EQ(frames[k].rightLeg.height, 31) << k;
+    EXPECT_EQ(g9(frames[20].rightLeg.x), "259.400085");
+    EXPECT_EQ(frames[20].posture, Posture::Upright);
+}
+
+// Who pays when: the right leg's debt in the left leg's lift and settle, the left leg's only
+// in the right leg's settle; nothing in the lowering or in an outward step.
+TEST(Payback, RunsOnlyInTheStagesOfTheOtherLegsInwardStep) {
+    struct Case {
+        const char* name;
+        const char* arrow;
+        bool rightSteps;
+        bool held;
+        int firstPayment;  // -1: none in the whole step
+    };
+    const Case cases[] = {
+        {"right inward held", "L", true, true, 44}, {"right inward tapped", "L", true, false, 10},
+        {"right outward", "R", true, true, -1},     {"left inward held", "R", false, true, 0},
+        {"left outward", "L", false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        Leg Game::*debtor = c.rightSteps ? &Game::leftLeg : &Game::rightLeg;
+        (game.*debtor).overreach = 5;
+        std::string key = c.rightSteps ? "F" : "D";
+        std::vector<Game> frames{uprightFrame(game, c.arrow + key, c.rightSteps, !c.rightSteps)};
+        for (int k = 1; k <= 64; ++k) frames.push_back(uprightFrame(game, c.held ? key : ""));
+        int first = -1;
+        for (int k = 0; k <= 64 && first < 0; ++k)
+            if ((frames[k].*debtor).overreach != 5) first = k;
+        EXPECT_EQ(first, c.firstPayment);
+    }
+}
+
+// The left leg's lift continues into its deadline frame while D is held; that frame pays
+// nothing, and the one before it pays the whole remaining way.
+TEST(Payback, DeadlineFramePaysNothing) {
+    Game game;
+    game.rightLeg.overreach = 20;
+    std::vector<Game> frames{uprightFrame(game, "RD", 0, 1)};
+    for (int k = 1; k <= 30; ++k) frames.push_back(uprightFrame(game, "D"));
+    EXPECT_EQ(frames[29].leftLeg.x, 167);
+    EXPECT_LT(frames[29].rightLeg.overreach, frames[28].rightLeg.overreach);
+    EXPECT_EQ(frames[30].leftLeg.phase, Phase::LiftIn);
+    EXPECT_EQ(frames[30].rightLeg.x, frames[29].rightLeg.x);
+    EXPECT_EQ(frames[30].rightLeg.height, frames[29].rightLeg.height);
+    EXPECT_EQ(frames[30].rightLeg.angle, frames[29].rightLeg.angle);
+    EXPECT_EQ(frames[30].rightLeg.overreach, frames[29].rightLeg.overreach);
+}
+
+// The undo adds 1.4 times the stored negative debt in one rounding: here the product rounded on
+// its own first would give 142.300171.
+TEST(Payback, OvershootIsUndoneWithOneRoundingPerField) {
+    Game game;
+    game.frameNumber = kF;
+    game.rightLeg.phase = Phase::SettleIn;
+    game.rightLeg.x = 240.5f;
+    game.rightLeg.targetX = 240;
+    game.rightLeg.deadline = kF + 1;
+    game.leftLeg.x = 143;
+    game.leftLeg.overreach = 0.49988555908203125f;  // 0.5 - 3840 / 2^25: overshoots by that
+    payBackOverreach(game, kRightSide);
+    EXPECT_EQ(game.leftLeg.overreach, 0);
+    EXPECT_EQ(g9(game.leftLeg.x), "142.300156");
+}
+
+// Either test failing on its own leaves every field alone.
+TEST(Payback, NoDebtOrNoFramesLeftChangesNothing) {
+    struct Case {
+        const char* name;
+        float debt;
+        int32_t deadline;
+    };
+    const Case cases[] = {
+        {"no debt", 0, kF + 10},
+        {"deadline frame", 2.5f, kF},
+        {"past the deadline", 2.5f, kF - 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.frameNumber = kF;
+        game.rightLeg.phase = Phase::SettleIn;
+        game.rightLeg.x = 245;
+        game.rightLeg.targetX = 238;
+        game.rightLeg.deadline = c.deadline;
+        game.leftLeg.x = 143;
+        game.leftLeg.height = 32;
+        game.leftLeg.angle = 2;
+        game.leftLeg.overreach = c.debt;
+        Game before = game;
+        payBackOverreach(game, kRightSide);
+        EXPECT_EQ(game.leftLeg.x, before.leftLeg.x);
+        EXPECT_EQ(game.leftLeg.height, before.leftLeg.height);
+        EXPECT_EQ(game.leftLeg.angle, before.leftLeg.angle);
+        EXPECT_EQ(game.leftLeg.overreach, before.leftLeg.overreach);
+        EXPECT_EQ(game.rightLeg.x, before.rightLeg.x);
+    }
+}
+
+}  // namespace
+}  // namespace plod
