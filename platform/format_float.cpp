@@ -1,13 +1,21 @@
-// Placeholder: status-line number format.
+// The status line's number format.
 #include <cstdio>
 
 #include "platform.h"
 
 namespace plod {
 
+// "%#.9g" keeps the decimal point and the trailing zeros; the C library writes at least two
+// exponent digits, the status line wants at least three, so the exponent is widened here.
 std::string formatFloat(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%#.9g", static_cast<double>(value));
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%#.9g", static_cast<double>(value));
+    std::string text = buffer;
+    size_t e = text.find('e');
+    if (e == std::string::npos) return text;
+    size_t digits = e + 2;  // past the exponent's sign, which "%g" always writes
+    size_t count = text.size() - digits;
+    if (count < 3) text.insert(digits, 3 - count, '0');
     return text;
 }
 
