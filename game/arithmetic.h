@@ -20,6 +20,11 @@ inline int32_t deadlineAfter(int64_t frameNumber, int64_t n) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(frameNumber + n)));
 }
 
+// 32-bit two's-complement sum, as on the integer targets and deadlines.
+inline int32_t wrappingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 // The deadline minus the frame number as a 64-bit difference; comparisons of a 32-bit deadline
 // with the 64-bit frame number sign-extend the deadline, as C++ promotion does.
 inline Ext framesLeft(int32_t deadline, int64_t frameNumber) {

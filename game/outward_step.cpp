@@ -60,8 +60,7 @@ bool liftContinues(const Game& game, const LegSide& side) {
     bool held = isKeyHeld(side.key);
     if (held && game.frameNumber <= leg.deadline) return true;
     // deadline - 20 is 32-bit arithmetic, sign-extended for the comparison.
-    int32_t keyCountsFrom =
-        static_cast<int32_t>(static_cast<uint32_t>(leg.deadline) - uint32_t{kLiftMinimum});
+    int32_t keyCountsFrom = wrappingAdd(leg.deadline, -kLiftMinimum);
     return game.frameNumber < keyCountsFrom;
 }
 

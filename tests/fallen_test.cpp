@@ -1,0 +1,369 @@
+// The Fallen posture: catching up, splaying, sinking, the standing targets and the waiting
+// state with its pull starts and re-splay.
+#include "fallen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fall.h"
+#include "game_fixture.h"
+#include "replay.h"
+#include "script_backend.h"
+
+namespace plod {
+namespace {
+
+using test::g9;
+using test::holdKeys;
+
+// The next frame's logic on a hand-made state, in the frame loop's order.
+void nextFrame(Game& game, int pressesF = 0, int pressesD = 0) {
+    ++game.frameNumber;
+    game.pressesF = pressesF;
+    game.pressesD = pressesD;
+    if (game.posture == Posture::Fallen) runFallenFrame(game);
+    applyHeightFloor(game);
+    testForFall(game);
+}
+
+void expectLeg(const Leg& leg, float x, float height, float angle, float tilt,
+               const std::string& where) {
+    EXPECT_EQ(g9(leg.x), g9(x)) << where;
+    EXPECT_EQ(g9(leg.height), g9(height)) << where;
+    EXPECT_EQ(g9(leg.angle), g9(angle)) << where;
+    EXPECT_EQ(g9(leg.tilt), g9(tilt)) << where;
+}
+
+void expectTargets(const Leg& leg, int32_t x, int32_t height, int32_t angle, int32_t tilt,
+                   const std::string& where) {
+    EXPECT_EQ(leg.targetX, x) << where;
+    EXPECT_EQ(leg.targetHeight, height) << where;
+    EXPECT_EQ(leg.targetAngle, angle) << where;
+    EXPECT_EQ(leg.targetTilt, tilt) << where;
+}
+
+std::string frameName(int64_t offset) { return "T+" + std::to_string(offset); }
+
+// The right leg falls mid-lift, over-stretched, with the left leg planted at 150; the lift
+// arrives at 270 and the splay, sinking and standing targets follow. Presses of F and D in
+// every frame up to T+16 start nothing.
+TEST(FallenPosture, FallDuringALiftCatchesUpSplaysSinksAndWaits) {
+    holdKeys("");
+    const int64_t T = 200;
+    Game game;
+    game.frameNumber = T;
+    game.leftLeg = {.x = 150,
+                    .height = 31,
+                    .overreach = 5,
+                    .targetX = 150,
+                    .targetHeight = 31,
+                    .deadline = 150};
+    game.rightLeg = {.x = 262,
+                     .height = 40,
+                     .angle = -15,
+                     .overreach = 6,
+                     .phase = Phase::LiftOut,
+                     .targetX = 270,
+                     .targetHeight = 45,
+                     .targetAngle = -25,
+                     .targetTilt = -6,
+                     .deadline = 215,
+                     .tilt = -3};
+    applyHeightFloor(game);
+    testForFall(game);
+    ASSERT_EQ(game.posture, Posture::Fallen);
+
+    for (int k = 1; k <= 7; ++k) {
+        nextFrame(game, 1, 1);
+        expectLeg(game.leftLeg, 150, 31, 0, 0, frameName(k));
+        EXPECT_EQ(game.leftLeg.phase, Phase::Planted) << frameName(k);
+        EXPECT_EQ(game.rightLeg.phase, Phase::LiftOut) << frameName(k);
+        EXPECT_EQ(game.bodyHeight, 84) << frameName(k);
+        if (k < 7) {
+            EXPECT_LT(game.rightLeg.x, 270) << frameName(k);
+        }
+    }
+    expectLeg(game.rightLeg, 270, 45, -25, -6, "T+7");
+
+    nextFrame(game, 1, 1);  // the splay: nothing moves yet
+    EXPECT_EQ(game.leftLeg.phase, Phase::Planted);
+    EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
+    expectTargets(game.leftLeg, 134, 34, 57, 0, "T+8");
+    expectTargets(game.rightLeg, 286, 34, -57, 0, "T+8");
+    EXPECT_EQ(game.leftLeg.deadline, T + 16);
+    EXPECT_EQ(game.rightLeg.deadline, T + 16);
+    EXPECT_EQ(game.targetBodyHeight, 58);
+    EXPECT_EQ(game.bodyHeight, 84);
+    expectLeg(game.leftLeg, 150, 31, 0, 0, "T+8");
+    expectLeg(game.rightLeg, 270, 45, -25, -6, "T+8");
+
+    const char* body[] = {"80.2857132", "76.5714264", "72.8571396", "69.1428528",
+                          "65.428566",  "61.714283",  "58"};
+    for (int k = 9; k <= 15; ++k) {
+        nextFrame(game, 1, 1);
+        EXPECT_EQ(g9(game.bodyHeight), body[k - 9]) << frameName(k);
+    }
+    expectLeg(game.leftLeg, 134, 34, 57, 0, "T+15");
+    expectLeg(game.rightLeg, 286, 34, -57, 0, "T+15");
+
+    nextFrame(game, 1, 1);  // the standing targets, from the splayed stance
+    expectTargets(game.leftLeg, 164, 31, 0, 12, "T+16");
+    expectTargets(game.rightLeg, 256, 31, 0, -12, "T+16");
+    EXPECT_EQ(g9(game.bodyHeight), "58");
+    expectLeg(game.leftLeg, 134, 34, 57, 0, "T+16");
+    expectLeg(game.rightLeg, 286, 34, -57, 0, "T+16");
+    EXPECT_EQ(game.leftLeg.phase, Phase::Planted);
+    EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
+    // The debts of the fall stay on show until the animal stands.
+    EXPECT_EQ(game.leftLeg.overreach, 5);
+    EXPECT_EQ(game.rightLeg.overreach, 6);
+
+    // Waiting without a press: nothing moves, whatever the targets.
+    Game waiting = game;
+    for (int k = 17; k <= 30; ++k) nextFrame(game);
+    waiting.frameNumber = game.frameNumber;
+    EXPECT_EQ(stateLine(game), stateLine(waiting));
+
+    // A right pull of 30 px: 90 frames, and the body is to rise 13.
+    const int64_t P = game.frameNumber + 1;
+    nextFrame(game, 1, 0);
+    EXPECT_EQ(game.rightLeg.phase, Phase::Rising);
+    EXPECT_EQ(game.rightLeg.deadline, P + 90);
+    EXPECT_EQ(game.targetBodyHeight, 71);
+
+    // With the right pull done (F held to the end) the left leg's 30 px count from 71.
+    holdKeys("F");
+    for (int k = 1; k <= 91; ++k) nextFrame(game);
+    EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
+    EXPECT_EQ(g9(game.bodyHeight), "71");
+    holdKeys("D");
+    nextFrame(game, 0, 1);
+    EXPECT_EQ(game.leftLeg.phase, Phase::Rising);
+    EXPECT_EQ(game.leftLeg.deadline, game.frameNumber + 90);
+    EXPECT_EQ(game.targetBodyHeight, 84);
+}
+
+// A first fall with both legs planted: no splay, the body sinks to the ground line, and legs
+// 92 px apart get standing targets on their own positions.
+TEST(FallenPosture, FirstFallWithBothLegsPlantedSinksTheBodyToZero) {
+    holdKeys("");
+    const int64_t T = 300;
+    Game game;
+    game.frameNumber = T;
+    game.leftLeg = {.x = 157, .height = 31, .targetX = 157, .targetHeight = 31, .deadline = 250};
+    game.rightLeg = {.x = 249,
+                     .height = 39,
+                     .angle = -18,
+                     .overreach = 20,
+                     .targetX = 249,
+                     .targetHeight = 39,
+                     .targetAngle = -18,
+                     .deadline = 260};
+    testForFall(game);
+    ASSERT_EQ(game.posture, Posture::Fallen);
+
+    const char* body[] = {"72", "60", "48", "36", "24", "12", "0"};
+    for (int k = 1; k <= 7; ++k) {
+        nextFrame(game, 1, 1);  // lost: the animal is still sinking
+        EXPECT_EQ(g9(game.bodyHeight), body[k - 1]) << frameName(k);
+        EXPECT_EQ(game.leftLeg.phase, Phase::Planted) << frameName(k);
+        EXPECT_EQ(game.rightLeg.phase, Phase::Planted) << frameName(k);
+        expectLeg(game.leftLeg, 157, 31, 0, 0, frameName(k));
+        expectLeg(game.rightLeg, 249, 39, -18, 0, frameName(k));
+    }
+    nextFrame(game, 1, 1);
+    EXPECT_EQ(g9(game.bodyHeight), "0");
+    EXPECT_EQ(game.targetBodyHeight, 0);
+    expectTargets(game.leftLeg, 157, 31, 0, 12, "T+8");
+    expectTargets(game.rightLeg, 249, 31, 0, -12, "T+8");
+    EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
+
+    // The first frame that can start a pull; its distance is 0, so it ends at once in the next
+    // frame, and the stand-up test that runs there passes.
+    holdKeys("F");
+    nextFrame(game, 1, 0);
+    EXPECT_EQ(game.rightLeg.phase, Phase::Rising);
+    EXPECT_EQ(game.rightLeg.deadline, T + 9);
+    EXPECT_EQ(game.targetBodyHeight, 0);
+    nextFrame(game);
+    EXPECT_EQ(game.posture, Posture::Upright);
+    EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
+    EXPECT_EQ(game.rightLeg.deadline, T + 9);
+    EXPECT_EQ(game.rightLeg.overreach, 0);
+    expectLeg(game.rightLeg, 249, 39, -18, 0, "T+10");
+}
+
+// Waiting in the splayed stance: left leg 15 px out from its standing x, right leg 30.
+Game waitingSplayed(int64_t frame) {
+    Game game;
+    game.posture = Posture::Fallen;
+    game.frameNumber = frame;
+    game.leftLeg = {.x = 142,
+                    .height = 34,
+                    .angle = 57,
+                    .targetX = 157,
+                    .targetHeight = 31,
+                    .targetTilt = 12,
+                    .deadline = static_cast<int32_t>(frame - 1)};
+    game.rightLeg = {.x = 279,
+                     .height = 34,
+                     .angle = -57,
+                     .targetX = 249,
+                     .targetHeight = 31,
+                     .targetTilt = -12,
+                     .deadline = static_cast<int32_t>(frame - 1)};
+    game.bodyHeight = 58;
+    game.targetBodyHeight = 58;
+    return game;
+}
+
+TEST(FallenPosture, WaitingStartsPullsAndReSplays) {
+    struct Case {
+        int pressesF, pressesD;
+        const char* held;
+        bool rightRising, leftRising, resplay;
+        int32_t targetBodyHeight;
+        const char* queries;
+    };
+    const Case cases[] = {
+        {1, 0, "", true, false, false, 71, "RDDR"},
+        {1, 0, "L", true, false, false, 71, "RDDR"},
+        {1, 0, "R", false, false, true, 58, "RDR"},
+        {1, 0, "D", false, false, false, 58, "RDD"},
+        {2, 0, "F", true, false, false, 71, "RDDR"},
+        {0, 1, "", false, true, false, 64, "LFFL"},
+        {0, 1, "R", false, true, false, 64, "LFFL"},
+        {0, 1, "L", false, false, true, 58, "LFL"},
+        {0, 1, "F", false, false, false, 58, "LFF"},
+        // Both pull starts: the body target counts only the left leg's distance.
+        {1, 1, "", true, true, false, 64, "RDLFDRFL"},
+        {1, 1, "FD", false, false, false, 58, "RDLFDF"},
+        // A pull start and the re-splay: the pulled leg stays Rising with re-splayed targets.
+        {1, 1, "L", true, false, true, 58, "RDLDRFL"},
+        {1, 1, "R", false, true, true, 58, "RLFDR"},
+        {0, 0, "FDLR", false, false, false, 58, "-"},
+    };
+    const int64_t W = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("F ") + std::to_string(c.pressesF) + " D " +
+                     std::to_string(c.pressesD) + " held '" + c.held + "'");
+        Game game = waitingSplayed(W - 1);
+        holdKeys(c.held);
+        nextFrame(game, c.pressesF, c.pressesD);
+        const std::string& q = heldQueriesThisFrame();
+        EXPECT_EQ(q.empty() ? "-" : q, c.queries);
+        EXPECT_EQ(game.rightLeg.phase, c.rightRising ? Phase::Rising : Phase::Planted);
+        EXPECT_EQ(game.leftLeg.phase, c.leftRising ? Phase::Rising : Phase::Planted);
+        EXPECT_EQ(game.targetBodyHeight, c.targetBodyHeight);
+        if (c.resplay) {
+            expectTargets(game.leftLeg, 127, 34, 57, 0, "re-splay");
+            expectTargets(game.rightLeg, 279, 34, -57, 0, "re-splay");
+            EXPECT_EQ(game.leftLeg.deadline, W + 8);
+            EXPECT_EQ(game.rightLeg.deadline, W + 8);
+        } else {
+            expectTargets(game.leftLeg, 157, 31, 0, 12, "standing");
+            expectTargets(game.rightLeg, 249, 31, 0, -12, "standing");
+            EXPECT_EQ(game.rightLeg.deadline, c.rightRising ? W + 90 : W - 2);
+            EXPECT_EQ(game.leftLeg.deadline, c.leftRising ? W + 45 : W - 2);
+        }
+        // Nothing moves in the frame of a pull start or a re-splay.
+        expectLeg(game.leftLeg, 142, 34, 57, 0, "left");
+        expectLeg(game.rightLeg, 279, 34, -57, 0, "right");
+        EXPECT_EQ(game.bodyHeight, 58);
+    }
+}
+
+// The pull distance counts inward from the leg's x to its standing x, and may be 0 or negative.
+TEST(FallenPosture, PullStartTakesThreeFramesAPixelAndRaisesTheBody13Per30) {
+    struct Case {
+        bool right;
+        float x, bodyHeight;
+        int32_t deadlineAhead, targetBodyHeight;
+    };
+    const Case cases[] = {
+        {true, 279, 58, 90, 71},
+        {true, 279.5f, 58, 91, 71},  // 91.5 frames and 71.2166 cut toward zero
+        {true, 249, 58.75f, 0, 58},  // on the standing target
+        {true, 240, 58, -27, 54},    // inside it: 58 - 3.9
+        {false, 127, 58, 90, 71},
+        {false, 187, 10.5f, -90, -2},  // -2.5 cut toward zero
+    };
+    const int64_t W = 700;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.right ? "right" : "left") + " at " + g9(c.x));
+        Game game = waitingSplayed(W - 1);
+        game.bodyHeight = c.bodyHeight;
+        (c.right ? game.rightLeg : game.leftLeg).x = c.x;
+        holdKeys("");
+        nextFrame(game, c.right ? 1 : 0, c.right ? 0 : 1);
+        const Leg& leg = c.right ? game.rightLeg : game.leftLeg;
+        EXPECT_EQ(leg.phase, Phase::Rising);
+        EXPECT_EQ(leg.deadline, W + c.deadlineAhead);
+        EXPECT_EQ(game.targetBodyHeight, c.targetBodyHeight);
+    }
+}
+
+// Pulled to its re-splayed target in the same frame as its pull start, the right leg stands at
+// once; the legs are up with their stance still spread.
+TEST(FallenPosture, PullStartWithReSplayStandsUpInTheNextFrame) {
+    const int64_t W = 900;
+    Game game = waitingSplayed(W - 1);
+    game.leftLeg.x = 127;
+    holdKeys("L");
+    nextFrame(game, 1, 1);
+    ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
+    ASSERT_EQ(game.rightLeg.targetX, 279);
+    holdKeys("");
+    nextFrame(game);
+    EXPECT_EQ(game.posture, Posture::Upright);
+    EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
+    EXPECT_EQ(game.rightLeg.deadline, W);  // the slip ended at once on the angle limit
+    expectLeg(game.leftLeg, 127, 34, 57, 0, "left");
+    expectLeg(game.rightLeg, 279, 34, -57, 0, "right");
+}
+
+// The right leg's deadline chooses the step and paces the body; each leg keeps its own.
+TEST(FallenPosture, SinkingFollowsTheRightLegsDeadline) {
+    holdKeys("");
+    const int64_t F = 400;
+    Game game;
+    game.posture = Posture::Fallen;
+    game.frameNumber = F - 1;
+    game.leftLeg = {.x = 100, .height = 31, .targetX = 110, .targetHeight = 31, .deadline = F + 2};
+    game.rightLeg = {.x = 200, .height = 31, .targetX = 200, .targetHeight = 31, .deadline = F + 4};
+    game.targetBodyHeight = 0;
+    const char* body[] = {"63", "42", "21", "0"};
+    const char* leftX[] = {"105", "110", "110", "110"};
+    for (int k = 0; k < 4; ++k) {
+        nextFrame(game);
+        EXPECT_EQ(g9(game.bodyHeight), body[k]) << "F+" << k;
+        EXPECT_EQ(g9(game.leftLeg.x), leftX[k]) << "F+" << k;
+        EXPECT_EQ(game.leftLeg.targetTilt, 0) << "F+" << k;
+    }
+    nextFrame(game);  // F+4, the right leg's deadline
+    EXPECT_EQ(game.leftLeg.targetX, 109);
+    EXPECT_EQ(game.rightLeg.targetX, 201);
+    EXPECT_EQ(game.leftLeg.targetTilt, 12);
+}
+
+// In the right leg's deadline frame the body is put onto its target, wherever it has got to.
+TEST(FallenPosture, StandingTargetsFramePutsTheBodyOnItsTarget) {
+    holdKeys("");
+    Game game;
+    game.posture = Posture::Fallen;
+    game.frameNumber = 599;
+    game.rightLeg.deadline = 600;
+    game.bodyHeight = 50.25f;
+    game.targetBodyHeight = 58;
+    nextFrame(game);
+    EXPECT_EQ(g9(game.bodyHeight), "58");
+    expectTargets(game.leftLeg, 157, 31, 0, 12, "left");
+    expectTargets(game.rightLeg, 249, 31, 0, -12, "right");
+    expectLeg(game.leftLeg, 157, 31, 0, 0, "left");
+    expectLeg(game.rightLeg, 249, 31, 0, 0, "right");
+}
+
+}  // namespace
+}  // namespace plod
