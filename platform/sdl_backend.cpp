@@ -1,24 +1,546 @@
-// Placeholder: the SDL2 backend of platform.h.
+// The SDL2 backend of platform.h: a full-screen window that shows the screen canvas, the
+// keyboard by virtual-key codes, and timers that post their ticks to the game thread's event
+// queue. Nothing outside this file sees SDL.
+#include "sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cfenv>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform.h"
 #include "screen.h"
 
 namespace plod {
 
-void initPlatform() {}
-bool openDisplay(int width, int height, int, int, int) {
+struct TickTimer {
+    uint32_t serial = 0;  // what its tick events carry: a freed timer's address may come back
+    SDL_TimerID id = 0;
+    uint32_t periodMs = 0;
+    int ticks = 0;
+    bool running = false;
+};
+
+namespace {
+
+// How long tickCount sleeps at most when nothing is pending. A timer tick wakes it at once; the
+// limit only bounds the delay where a video driver cannot be woken by a pushed event.
+constexpr int kIdleWaitMs = 2;
+
+// Presents are trusted to follow a 60 Hz refresh only while runs of this many of them take
+// between these shares of 1000/60 ms each on average; otherwise the backend paces them itself.
+// A loop held back by nothing but the game's 16 ms timer comes out near 0.95.
+constexpr int kVsyncCheckFrames = 120;
+constexpr double kVsyncLow = 0.98, kVsyncHigh = 1.05;
+
+constexpr VirtualKey kKeys[] = {VirtualKey::F, VirtualKey::D, VirtualKey::Right, VirtualKey::Left,
+                                VirtualKey::Escape};
+constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
+
+int keySlot(VirtualKey key) {
+    for (int i = 0; i < kKeyCount; ++i)
+        if (kKeys[i] == key) return i;
+    return -1;
+}
+
+// The one place where SDL's keys become the game's virtual keys. Letters by the symbol the layout
+// gives them, as the game's key names are.
+std::optional<VirtualKey> virtualKeyOf(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_f: return VirtualKey::F;
+    case SDLK_d: return VirtualKey::D;
+    case SDLK_RIGHT: return VirtualKey::Right;
+    case SDLK_LEFT: return VirtualKey::Left;
+    case SDLK_ESCAPE: return VirtualKey::Escape;
+    default: return std::nullopt;
+    }
+}
+
+struct Backend {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    DisplayReport report;
+
+    uint64_t nextSlot = 0;  // performance-counter time of the next present when self-paced
+    int vsyncFrames = 0;    // presents measured so far while trusting vsync
+    uint64_t vsyncStart = 0;
+
+    std::vector<uint32_t> shown;  // the picture on the screen, when self-paced
+    bool mustPresent = true;      // the window's contents may have been lost
+
+    bool held[kKeyCount] = {};
+    int presses[kKeyCount] = {};
+
+    std::vector<TickTimer*> timers;
+    uint32_t nextSerial = 1;
+};
+
+Backend& backend() {
+    static Backend b;
+    return b;
+}
+
+// Set once before any timer exists; the timer thread only reads it.
+Uint32 gTickEvent = static_cast<Uint32>(-1);
+
+[[noreturn]] void cannotOpenDisplay(std::string reason) {
+    for (char& c : reason)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "plod: cannot open the display: %s\n", reason.c_str());
+    SDL_Quit();
+    std::exit(1);
+}
+
+// Drivers that show nothing on a screen: used only when SDL_VIDEODRIVER names them (the tests).
+bool isHeadlessDriver(const char* name) {
+    return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+           SDL_strcasecmp(name, "evdev") == 0;
+}
+
+// Tries SDL's real video drivers in its own order; a game nobody can see would be worse than
+// the error. Wayland is skipped where it has no socket to look for: its library would print a
+// line of its own.
+void startVideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpenDisplay(SDL_GetError());
+        return;
+    }
+    bool waylandReachable = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    std::string firstError;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (isHeadlessDriver(name)) continue;
+        if (SDL_strcasecmp(name, "wayland") == 0 && !waylandReachable) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+        if (firstError.empty()) firstError = SDL_GetError();
+    }
+    if (firstError.empty()) firstError = "no video driver";
+    if (!std::getenv("DISPLAY")) firstError += " (DISPLAY is not set)";
+    cannotOpenDisplay(firstError);
+}
+
+// The game's arithmetic runs in x87 extended precision rounded to nearest. Linux starts a
+// process so; a driver that changed it would change the game's numbers, so it is put back.
+void keepFpuMode() {
+    if (std::fegetround() != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    // Precision control (bits 8-9) 3: 64-bit significand; rounding control (bits 10-11) 0: nearest.
+    unsigned short wanted = static_cast<unsigned short>((control & ~0x0F00u) | 0x0300u);
+    if (wanted != control) asm volatile("fldcw %0" : : "m"(wanted));
+}
+
+void clearKeys(Backend& b) {
+    for (int i = 0; i < kKeyCount; ++i) {
+        b.held[i] = false;
+        b.presses[i] = 0;
+    }
+}
+
+void countTick(Backend& b, uint32_t serial) {
+    for (TickTimer* t : b.timers)
+        if (t->serial == serial) {
+            // A stopped timer's ticks still in the queue are dropped.
+            if (t->running) t->ticks++;
+            return;
+        }
+}
+
+void handleEvent(Backend& b, const SDL_Event& e) {
+    if (e.type == gTickEvent) {
+        countTick(b, static_cast<uint32_t>(e.user.code));
+        return;
+    }
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        if (auto key = virtualKeyOf(e.key.keysym.sym); key && !e.key.repeat) {
+            int slot = keySlot(*key);
+            if (!b.held[slot]) b.presses[slot]++;
+            b.held[slot] = true;
+        }
+        break;
+    case SDL_KEYUP:
+        if (auto key = virtualKeyOf(e.key.keysym.sym)) b.held[keySlot(*key)] = false;
+        break;
+    case SDL_WINDOWEVENT:
+        // A close request (SDL_WINDOWEVENT_CLOSE) is ignored: Escape is the only way out.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            clearKeys(b);
+        // Shown, exposed, resized: the window may have lost its picture.
+        b.mustPresent = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: b.mustPresent = true; break;
+    default:
+        // SDL_QUIT, a close request, is ignored like everything else.
+        break;
+    }
+}
+
+void takeInEvents() {
+    Backend& b = backend();
+    // One look at the window system per query: SDL_PollEvent would look again for every event.
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        handleEvent(b, e);
+}
+
+Uint32 postTick(Uint32 interval, void* param) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = gTickEvent;
+    e.user.code = static_cast<Sint32>(reinterpret_cast<uintptr_t>(param));
+    SDL_PushEvent(&e);
+    return interval;
+}
+
+// Where the picture goes in the window: as large as fits with its shape kept, centred, in
+// whole pixels (SDL's own logical size leaves a column short at some scales).
+SDL_Rect pictureRect(const Backend& b) {
+    int outputWidth = b.width, outputHeight = b.height;
+    SDL_GetRendererOutputSize(b.renderer, &outputWidth, &outputHeight);
+    if (b.width <= 0 || b.height <= 0) return SDL_Rect{0, 0, outputWidth, outputHeight};
+    int64_t w = outputWidth, h = int64_t{outputWidth} * b.height / b.width;
+    if (h > outputHeight) {
+        h = outputHeight;
+        w = int64_t{outputHeight} * b.width / b.height;
+    }
+    return SDL_Rect{static_cast<int>((outputWidth - w) / 2),
+                    static_cast<int>((outputHeight - h) / 2), static_cast<int>(w),
+                    static_cast<int>(h)};
+}
+
+void showCanvas(Backend& b, const Canvas& canvas) {
+    SDL_UpdateTexture(b.texture, nullptr, canvas.pixels.data(),
+                      canvas.width * static_cast<int>(sizeof(uint32_t)));
+    SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(b.renderer);
+    SDL_Rect place = pictureRect(b);
+    SDL_RenderCopy(b.renderer, b.texture, nullptr, &place);
+    SDL_RenderPresent(b.renderer);
+    if (!b.report.vsync) b.shown = canvas.pixels;
+    b.mustPresent = false;
+}
+
+void closeWindow(Backend& b) {
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    if (b.renderer) SDL_DestroyRenderer(b.renderer);
+    if (b.window) SDL_DestroyWindow(b.window);
+    b.texture = nullptr;
+    b.renderer = nullptr;
+    b.window = nullptr;
+    b.report = DisplayReport{};
+}
+
+bool isSixtyHz(int refreshRate) { return refreshRate >= 59 && refreshRate <= 61; }
+
+// The screen's own mode of this size with the refresh rate nearest the one asked for; a mode
+// whose rate the screen does not tell (0) is taken only where there is no other.
+std::optional<SDL_DisplayMode> exactMode(int width, int height, int refreshRate) {
+    auto distance = [&](const SDL_DisplayMode& m) {
+        return m.refresh_rate == 0 ? INT_MAX : std::abs(m.refresh_rate - refreshRate);
+    };
+    std::optional<SDL_DisplayMode> best;
+    for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w != width || mode.h != height) continue;
+        if (!best || distance(mode) < distance(*best)) best = mode;
+    }
+    return best;
+}
+
+int desktopRefreshRate() {
+    SDL_DisplayMode mode;
+    return SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+// Where no window manager places full-screen windows (a bare X server, a kiosk), the window
+// covers the screen only if it is made there in the first place.
+SDL_Rect displayBounds() {
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
+// A GL that rasterises on the CPU (llvmpipe under Xvfb or in a virtual machine) spends several
+// threads on showing a picture that is drawn in software already; SDL's own copy is far cheaper.
+bool isSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// The window's renderer, made while the window is still hidden: SDL may have to make the
+// window again for GL. Only a GPU that holds presents back to a screen that says it runs at
+// 60 Hz paces the game; SDL's software renderer would merely sleep, as the backend does itself.
+SDL_Renderer* makeRenderer(SDL_Window* window, bool wantVsync, bool& vsync) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (renderer && isSoftwareGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (!renderer) {
+        // Straight to the window's own buffer, not through yet another renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info;
+    vsync = renderer && wantVsync && SDL_GetRendererInfo(renderer, &info) == 0 &&
+            (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return renderer;
+}
+
+void sleepUntil(uint64_t target) {
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= target) return;
+    double seconds = static_cast<double>(target - now) / SDL_GetPerformanceFrequency();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Presents at slots 1000/60 ms apart. A present that comes late keeps to the grid; one that
+// has missed a whole slot starts it again from now.
+void waitForSlot(Backend& b) {
+    const uint64_t slot = SDL_GetPerformanceFrequency() / 60;
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (b.nextSlot == 0 || now >= b.nextSlot + slot)
+        b.nextSlot = now;
+    else
+        sleepUntil(b.nextSlot);
+    b.nextSlot += slot;
+}
+
+// A display that says 60 Hz may still not hold presents back, or hold them to another rate:
+// the presents are timed in runs, and paced by the clock from the first run that is off.
+void checkVsync(Backend& b) {
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (b.vsyncFrames++ == 0) {
+        b.vsyncStart = now;
+        return;
+    }
+    if (b.vsyncFrames <= kVsyncCheckFrames) return;
+    double frame = static_cast<double>(now - b.vsyncStart) / SDL_GetPerformanceFrequency() /
+                   kVsyncCheckFrames * 60.0;
+    if (frame < kVsyncLow || frame > kVsyncHigh) {
+        SDL_RenderSetVSync(b.renderer, 0);
+        b.report.vsync = false;
+    }
+    b.vsyncFrames = 0;
+    b.vsyncStart = 0;
+}
+
+}  // namespace
+
+void initPlatform() {
+    tracePlatformCall("initPlatform");
+    // SIGINT and SIGTERM end the process as usual instead of becoming an ignored close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) cannotOpenDisplay(SDL_GetError());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) startVideo();
+    if (gTickEvent == static_cast<Uint32>(-1)) gTickEvent = SDL_RegisterEvents(1);
+    keepFpuMode();
+}
+
+bool openDisplay(int width, int height, int depth, int refreshRate, int) {
+    tracePlatformCall("openDisplay");
+    Backend& b = backend();
+    closeWindow(b);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) initPlatform();
+
+    // Full screen in an exact mode of this size where the screen has one and switches to it...
+    bool modeSwitched = false, vsync = false;
+    std::optional<SDL_DisplayMode> mode;
+    if (depth != 0) mode = exactMode(width, height, refreshRate);
+    if (mode) {
+        SDL_Rect bounds = displayBounds();
+        b.window = SDL_CreateWindow("", bounds.x, bounds.y, width, height,
+                                    SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+        if (b.window) {
+            SDL_SetWindowDisplayMode(b.window, &*mode);
+            b.renderer = makeRenderer(b.window, isSixtyHz(mode->refresh_rate), vsync);
+            SDL_ShowWindow(b.window);
+            SDL_DisplayMode now;
+            modeSwitched = b.renderer && SDL_GetCurrentDisplayMode(0, &now) == 0 &&
+                           now.w == width && now.h == height;
+            if (!modeSwitched) closeWindow(b);
+        }
+    }
+    // ...else covering the desktop, the picture scaled into it.
+    if (!b.window) {
+        SDL_Rect bounds = displayBounds();
+        Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (depth == 0 || bounds.w <= 0 || bounds.h <= 0) {
+            bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+            if (depth == 0) flags = 0;
+        }
+        b.window =
+            SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_HIDDEN);
+        if (!b.window) cannotOpenDisplay(SDL_GetError());
+        b.renderer = makeRenderer(b.window, isSixtyHz(desktopRefreshRate()), vsync);
+        SDL_ShowWindow(b.window);
+    }
+    if (!b.renderer) cannotOpenDisplay(SDL_GetError());
+
+    // On a screen of another size the picture is scaled with its shape kept, black borders
+    // round it (pictureRect); it is filtered only when it is really scaled.
+    int outputWidth = width, outputHeight = height;
+    SDL_GetRendererOutputSize(b.renderer, &outputWidth, &outputHeight);
+    bool scaled = outputWidth != width || outputHeight != height;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaled ? "linear" : "nearest");
+    b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  width, height);
+    if (!b.texture) cannotOpenDisplay(SDL_GetError());
+
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();
+    b.width = width;
+    b.height = height;
+    b.nextSlot = 0;
+    b.vsyncFrames = 0;
+    b.mustPresent = true;
+    SDL_RendererInfo info;
+    SDL_zero(info);
+    SDL_GetRendererInfo(b.renderer, &info);
+    b.report = DisplayReport{true,        modeSwitched, vsync,
+                             outputWidth, outputHeight, info.name ? info.name : ""};
+
     openScreen(width, height);
+    // Keys are tracked from here on: nothing that happened before counts.
+    takeInEvents();
+    clearKeys(b);
+    keepFpuMode();
     return true;
 }
-void presentFrame() {}
-void quitProgram() { std::exit(0); }
-bool isKeyHeld(VirtualKey) { return false; }
-int keyPresses(VirtualKey) { return 0; }
-struct TickTimer {};
-TickTimer* startTickTimer(float) { return new TickTimer; }
-int tickCount(TickTimer*) { return 1; }
-void stopTickTimer(TickTimer*) {}
-void releaseTickTimer(TickTimer* timer) { delete timer; }
+
+void presentFrame() {
+    tracePlatformCall("presentFrame");
+    Backend& b = backend();
+    if (!b.renderer) return;
+    const Canvas& canvas = screenCanvas();
+    if (canvas.width != b.width || canvas.height != b.height) return;
+    if (b.report.vsync) {
+        showCanvas(b, canvas);
+        checkVsync(b);
+    } else {
+        // The clock paces the frames here, so a picture the screen shows already need not be
+        // sent again: an idle game then costs next to nothing.
+        bool changed = b.mustPresent || b.shown != canvas.pixels;
+        waitForSlot(b);
+        if (changed) showCanvas(b, canvas);
+    }
+    keepFpuMode();
+}
+
+void quitProgram() {
+    tracePlatformCall("quitProgram");
+    closeWindow(backend());
+    SDL_Quit();
+    std::exit(0);
+}
+
+bool isKeyHeld(VirtualKey key) {
+    tracePlatformCall("isKeyHeld");
+    takeInEvents();
+    int slot = keySlot(key);
+    return slot >= 0 && backend().held[slot];
+}
+
+int keyPresses(VirtualKey key) {
+    tracePlatformCall("keyPresses");
+    takeInEvents();
+    int slot = keySlot(key);
+    if (slot < 0) return 0;
+    int count = backend().presses[slot];
+    backend().presses[slot] = 0;
+    return count;
+}
+
+TickTimer* startTickTimer(float rate) {
+    tracePlatformCall("startTickTimer");
+    Backend& b = backend();
+    if (gTickEvent == static_cast<Uint32>(-1)) gTickEvent = SDL_RegisterEvents(1);
+    auto* timer = new TickTimer;
+    timer->serial = b.nextSerial++;
+    timer->running = true;
+    // A rate of 0 or less never ticks; above 1000 a second the period stays at 1 ms.
+    float period = 1000.0f / rate;
+    if (rate > 0 && period >= 0) {
+        timer->periodMs = period < 1.0f ? 1u : static_cast<uint32_t>(period);
+        timer->id = SDL_AddTimer(timer->periodMs, postTick,
+                                 reinterpret_cast<void*>(static_cast<uintptr_t>(timer->serial)));
+    }
+    b.timers.push_back(timer);
+    return timer;
+}
+
+int tickCount(TickTimer* timer) {
+    tracePlatformCall("tickCount");
+    if (!timer) return 0;
+    // The frame wait asks again and again: sleep until something is pending (without taking it
+    // in) so that the wait does not spin a core.
+    if (timer->ticks == 0) SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+    return timer->ticks;
+}
+
+void stopTickTimer(TickTimer* timer) {
+    tracePlatformCall("stopTickTimer");
+    if (!timer || !timer->running) return;
+    if (timer->id) SDL_RemoveTimer(timer->id);
+    timer->id = 0;
+    timer->running = false;
+}
+
+void releaseTickTimer(TickTimer* timer) {
+    tracePlatformCall("releaseTickTimer");
+    if (!timer) return;
+    if (timer->id) SDL_RemoveTimer(timer->id);
+    std::vector<TickTimer*>& timers = backend().timers;
+    for (size_t i = 0; i < timers.size(); ++i)
+        if (timers[i] == timer) {
+            timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    delete timer;
+}
+
+uint32_t tickPeriodMs(const TickTimer* timer) { return timer ? timer->periodMs : 0; }
+
+DisplayReport displayReport() { return backend().report; }
+
+uint32_t windowPixel(int x, int y) {
+    Backend& b = backend();
+    SDL_Rect one{x, y, 1, 1};
+    uint32_t pixel = 0;
+    if (!b.renderer ||
+        SDL_RenderReadPixels(b.renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0)
+        return 0;
+    return pixel & 0xFFFFFFu;
+}
 
 }  // namespace plod

@@ -1,0 +1,32 @@
+#pragma once
+// What the SDL backend chose, for its own tests; the game uses platform.h only.
+//
+//     openDisplay(800, 600, 32, 60, 0);
+//     DisplayReport r = displayReport();  // r.modeSwitched: the screen runs 800 by 600 itself
+//     uint32_t ms = tickPeriodMs(startTickTimer(60.0f));  // 16
+#include <cstdint>
+#include <string>
+
+#include "platform.h"
+
+namespace plod {
+
+struct DisplayReport {
+    bool open = false;
+    bool modeSwitched = false;  // an exact mode of the asked size; else the desktop, scaled into
+    bool vsync = false;         // presents follow the display's refresh; else paced by the clock
+    int outputWidth = 0;        // the window's size in pixels
+    int outputHeight = 0;
+    std::string renderer;  // SDL's name for the renderer that shows the picture
+};
+
+DisplayReport displayReport();
+
+// The colour of window pixel (x, y) as 0xRRGGBB, read back from the renderer after a present;
+// only the software renderer keeps it readable then.
+uint32_t windowPixel(int x, int y);
+
+// The timer's period in ms; 0 for a timer that never ticks.
+uint32_t tickPeriodMs(const TickTimer* timer);
+
+}  // namespace plod

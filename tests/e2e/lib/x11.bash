@@ -1,0 +1,173 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034  # X11_KEEP, EXIT_STATUS, PLOD_WINDOW are for the scripts
+# Shared functions for the end-to-end scripts: a private X server, the real game in it, keys,
+# screenshots. Source it; every process started here is ended by the EXIT trap it installs.
+#
+#     source "$(dirname "$0")/lib/x11.bash"
+#     x11_start 800x600
+#     x11_start_plod "$PLOD"; x11_find_window "$PLOD_PID"
+#     x11_key "$PLOD_WINDOW" Escape; x11_wait_exit "$PLOD_PID" 1
+
+X11_PIDS=()       # processes to end on exit, newest last
+X11_WORK=$(mktemp -d "${TMPDIR:-/tmp}/plod-e2e.XXXXXX")
+X11_KEEP=0        # set to 1 to keep X11_WORK, e.g. for pictures of a failure
+
+# In a sanitizer build the system's D-Bus library, which SDL loads, leaves memory behind at exit;
+# that is not the game's leak, and it would turn the exit status into 1.
+printf 'leak:libdbus-1.so\n' >"$X11_WORK/lsan.supp"
+export LSAN_OPTIONS="suppressions=$X11_WORK/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+x11_cleanup() {
+    local i pid
+    for ((i = ${#X11_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${X11_PIDS[i]}
+        kill -0 "$pid" 2>/dev/null || continue
+        kill -TERM "$pid" 2>/dev/null
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    if [[ $X11_KEEP == 1 ]]; then
+        echo "kept: $X11_WORK" >&2
+    else
+        rm -rf "$X11_WORK"
+    fi
+}
+trap x11_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb with one screen of GEOMETRY (WIDTHxHEIGHT, 24-bit) on a display number it picks
+# itself among the free ones, and exports DISPLAY once clients can talk to it.
+x11_start() {
+    local geometry=$1 number_file="$X11_WORK/display" pid
+    : >"$number_file"
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 "${geometry}x24" 3>"$number_file" \
+        >"$X11_WORK/xvfb.log" 2>&1 &
+    pid=$!
+    X11_PIDS+=("$pid")
+    for _ in $(seq 100); do
+        [[ -s $number_file ]] && break
+        kill -0 "$pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$X11_WORK/xvfb.log")"
+        sleep 0.1
+    done
+    [[ -s $number_file ]] || fail "Xvfb gave no display number within 10 s"
+    DISPLAY=":$(head -n1 "$number_file")"
+    export DISPLAY
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "cannot talk to Xvfb on $DISPLAY"
+}
+
+# Starts the game in the background: PLOD_PID, its output in $X11_WORK/plod.out and .err.
+x11_start_plod() {
+    "$@" >"$X11_WORK/plod.out" 2>"$X11_WORK/plod.err" &
+    PLOD_PID=$!
+    X11_PIDS+=("$PLOD_PID")
+}
+
+# Sets PLOD_WINDOW to the window of process PID, waiting up to 10 s for it to be mapped.
+x11_find_window() {
+    local pid=$1
+    for _ in $(seq 100); do
+        PLOD_WINDOW=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1)
+        [[ -n $PLOD_WINDOW ]] && return 0
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            fail "process $pid ended with status $? before it showed a window:" \
+                "$(cat "$X11_WORK/plod.err" 2>/dev/null)"
+        fi
+        sleep 0.1
+    done
+    fail "no window of process $pid within 10 s"
+}
+
+# Prints the window's X Y WIDTH HEIGHT.
+x11_window_geometry() {
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Sends key strokes (xdotool names: Escape, Right, f, alt+F4) to a window.
+x11_key() {
+    local window=$1
+    shift
+    xdotool key --window "$window" "$@"
+}
+x11_keydown() { xdotool keydown --window "$1" "$2"; }
+x11_keyup() { xdotool keyup --window "$1" "$2"; }
+
+# Writes the whole X screen to FILE as PNG.
+x11_screenshot() {
+    xwd -root -silent | convert xwd:- png:"$1" || fail "screenshot failed"
+}
+
+# Writes the X screen to FILE once it has stopped changing: shots 0.2 s apart until two agree,
+# for at most 10 s. The game shows the same picture in every frame while it is idle.
+x11_settled_screenshot() {
+    local previous="$X11_WORK/settle.png"
+    x11_screenshot "$previous"
+    for _ in $(seq 50); do
+        sleep 0.2
+        x11_screenshot "$1"
+        x11_same_picture "$previous" "$1" >/dev/null && return 0
+        cp "$1" "$previous"
+    done
+    fail "the screen did not settle within 10 s"
+}
+
+# Prints the colour of pixel (X, Y) of a picture as RRGGBB.
+x11_pixel() {
+    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -n1
+}
+
+# Succeeds when two pictures have the same size and the same colour in every pixel; prints the
+# number of differing pixels otherwise.
+x11_same_picture() {
+    local count
+    count=$(compare -metric AE "$1" "$2" null: 2>&1)
+    [[ $count == 0 ]] && return 0
+    echo "$count"
+    return 1
+}
+
+# Waits up to SECONDS for process PID to end: sets EXIT_STATUS and succeeds, or fails if it is
+# still running then.
+x11_wait_exit() {
+    local pid=$1 seconds=$2 tries
+    tries=$(awk -v s="$seconds" 'BEGIN { print int(s * 50) }')
+    for ((i = 0; i < tries; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    kill -0 "$pid" 2>/dev/null && return 1
+    wait "$pid"
+    EXIT_STATUS=$?
+    return 0
+}
+
+# utime + stime of process PID in clock ticks (fields 14 and 15 of /proc/PID/stat, counted after
+# the command name, which may hold spaces).
+cpu_ticks() {
+    local stat
+    stat=$(<"/proc/$1/stat") || return 1
+    stat=${stat##*) }
+    awk '{ print $12 + $13 }' <<<"$stat"
+}
+
+# Prints the x of the first pixel in row Y of a picture that is not white, or nothing.
+x11_first_dark_x() {
+    convert "$1" -crop "$(identify -format %w "$1")x1+0+$2" -depth 8 txt:- |
+        awk -F'[ ,:]+' 'NR > 1 && $0 !~ /#FFFFFF/ { print $1; exit }'
+}

@@ -1,0 +1,359 @@
+// The SDL backend with real SDL on its headless "dummy" video driver: events are pushed into
+// SDL's own queue, as the window system would put them there.
+#include "sdl_backend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform.h"
+#include "screen.h"
+
+namespace plod {
+namespace {
+
+using namespace std::chrono_literals;
+
+void pushKey(SDL_Keycode code, bool down, bool repeat = false) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushWindowEvent(Uint8 what) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+unsigned short x87ControlWord() {
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+
+constexpr VirtualKey kAllKeys[] = {VirtualKey::F, VirtualKey::D, VirtualKey::Right,
+                                   VirtualKey::Left, VirtualKey::Escape};
+
+class SdlBackend : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        initPlatform();
+        ASSERT_TRUE(openDisplay(800, 600, 32, 60, 0));
+    }
+
+    // Every test starts with all keys up and no presses counted.
+    void SetUp() override {
+        for (SDL_Keycode code : {SDLK_f, SDLK_d, SDLK_RIGHT, SDLK_LEFT, SDLK_ESCAPE})
+            pushKey(code, false);
+        for (VirtualKey key : kAllKeys) keyPresses(key);
+    }
+};
+
+TEST_F(SdlBackend, EachSdlKeyIsItsVirtualKey) {
+    const struct {
+        SDL_Keycode code;
+        VirtualKey key;
+    } cases[] = {{SDLK_f, VirtualKey::F},
+                 {SDLK_d, VirtualKey::D},
+                 {SDLK_RIGHT, VirtualKey::Right},
+                 {SDLK_LEFT, VirtualKey::Left},
+                 {SDLK_ESCAPE, VirtualKey::Escape}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.code));
+        pushKey(c.code, true);
+        for (VirtualKey key : kAllKeys) {
+            EXPECT_EQ(isKeyHeld(key), key == c.key) << static_cast<int>(key);
+            EXPECT_EQ(keyPresses(key), key == c.key ? 1 : 0) << static_cast<int>(key);
+        }
+        pushKey(c.code, false);
+        EXPECT_FALSE(isKeyHeld(c.key));
+    }
+}
+
+TEST_F(SdlBackend, KeysTheGameDoesNotReadChangeNothing) {
+    pushKey(SDLK_g, true);
+    pushKey(SDLK_SPACE, true);
+    pushKey(SDLK_F4, true);
+    for (VirtualKey key : kAllKeys) {
+        EXPECT_FALSE(isKeyHeld(key));
+        EXPECT_EQ(keyPresses(key), 0);
+    }
+}
+
+TEST_F(SdlBackend, PressesCountUpToDownTransitionsUntilTheQuery) {
+    enum Step { Down, Up, Repeat };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        int presses;
+        bool held;
+    } cases[] = {
+        {"nothing", {}, 0, false},
+        {"down", {Down}, 1, true},
+        {"down up", {Down, Up}, 1, false},
+        {"two presses", {Down, Up, Down, Up}, 2, false},
+        {"two presses, held", {Down, Up, Down}, 2, true},
+        {"auto-repeat", {Down, Repeat, Repeat, Repeat}, 1, true},
+        {"auto-repeat after release", {Down, Up, Repeat}, 1, false},
+        {"up alone", {Up}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Step step : c.steps) pushKey(SDLK_f, step != Up, step == Repeat);
+        EXPECT_EQ(isKeyHeld(VirtualKey::F), c.held);
+        EXPECT_EQ(keyPresses(VirtualKey::F), c.presses);
+        EXPECT_EQ(keyPresses(VirtualKey::F), 0) << "the query resets the count";
+        pushKey(SDLK_f, false);
+        keyPresses(VirtualKey::F);
+    }
+}
+
+TEST_F(SdlBackend, AQueryResetsOnlyItsOwnKey) {
+    pushKey(SDLK_f, true);
+    pushKey(SDLK_d, true);
+    pushKey(SDLK_d, false);
+    EXPECT_EQ(keyPresses(VirtualKey::F), 1);
+    EXPECT_TRUE(isKeyHeld(VirtualKey::F)) << "a query leaves the held state alone";
+    EXPECT_EQ(keyPresses(VirtualKey::D), 1);
+}
+
+TEST_F(SdlBackend, HeldStateAnswersForTheMomentOfTheQuery) {
+    pushKey(SDLK_RIGHT, true);
+    EXPECT_TRUE(isKeyHeld(VirtualKey::Right));
+    EXPECT_TRUE(isKeyHeld(VirtualKey::Right));
+    pushKey(SDLK_RIGHT, false);
+    EXPECT_FALSE(isKeyHeld(VirtualKey::Right));
+}
+
+TEST_F(SdlBackend, LosingOrRegainingTheFocusClearsCountsAndHeldStates) {
+    for (Uint8 focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        SCOPED_TRACE(focus == SDL_WINDOWEVENT_FOCUS_LOST ? "lost" : "gained");
+        pushKey(SDLK_f, true);
+        pushKey(SDLK_d, true);
+        pushKey(SDLK_d, false);
+        pushKey(SDLK_RIGHT, true);
+        pushWindowEvent(focus);
+        EXPECT_FALSE(isKeyHeld(VirtualKey::F));
+        EXPECT_FALSE(isKeyHeld(VirtualKey::Right));
+        EXPECT_EQ(keyPresses(VirtualKey::F), 0);
+        EXPECT_EQ(keyPresses(VirtualKey::D), 0);
+
+        // F is up as far as the game knows, so going down again is a press.
+        pushKey(SDLK_f, true);
+        EXPECT_EQ(keyPresses(VirtualKey::F), 1);
+        EXPECT_TRUE(isKeyHeld(VirtualKey::F));
+        pushKey(SDLK_f, false);
+        pushKey(SDLK_RIGHT, false);
+    }
+}
+
+TEST_F(SdlBackend, CloseRequestsAreIgnored) {
+    pushKey(SDLK_f, true);
+    SDL_Event quit;
+    SDL_zero(quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_EQ(keyPresses(VirtualKey::Escape), 0);
+    // Still running, and the keys are as they were.
+    EXPECT_TRUE(isKeyHeld(VirtualKey::F));
+    EXPECT_EQ(keyPresses(VirtualKey::F), 1);
+}
+
+TEST_F(SdlBackend, TheTimerPeriodIsWholeMilliseconds) {
+    const struct {
+        float rate;
+        uint32_t periodMs;
+    } cases[] = {{60.0f, 16}, {30.0f, 33}, {1000.0f, 1}, {0.5f, 2000}, {0.0f, 0}};
+    for (const auto& c : cases) {
+        TickTimer* timer = startTickTimer(c.rate);
+        EXPECT_EQ(tickPeriodMs(timer), c.periodMs) << c.rate;
+        stopTickTimer(timer);
+        releaseTickTimer(timer);
+    }
+}
+
+TEST_F(SdlBackend, TicksAreCountedOnlyWhenEventsAreTakenIn) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(tickCount(timer), 0) << "tickCount takes in nothing";
+    EXPECT_EQ(tickCount(timer), 0);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_GT(tickCount(timer), 0);
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, IsKeyHeldTakesInTicksToo) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    isKeyHeld(VirtualKey::Left);
+    EXPECT_GT(tickCount(timer), 0);
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, WaitingForATickLeavesKeyEventsPending) {
+    TickTimer* timer = startTickTimer(1.0f);
+    pushKey(SDLK_f, true);
+    EXPECT_EQ(tickCount(timer), 0);
+    EXPECT_EQ(keyPresses(VirtualKey::F), 1);
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, AStoppedTimerCountsNothingMore) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    keyPresses(VirtualKey::Escape);
+    int counted = tickCount(timer);
+    ASSERT_GT(counted, 0);
+    stopTickTimer(timer);
+    std::this_thread::sleep_for(50ms);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_EQ(tickCount(timer), counted);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, TicksStillQueuedWhenTheTimerStopsAreDropped) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    stopTickTimer(timer);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_EQ(tickCount(timer), 0);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, QueuedTicksOfAReleasedTimerDoNotReachTheNextOne) {
+    // The next timer is likely to get the released one's memory; it must not get its ticks.
+    TickTimer* old = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    stopTickTimer(old);
+    releaseTickTimer(old);
+    TickTimer* next = startTickTimer(1.0f);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_EQ(tickCount(next), 0);
+    stopTickTimer(next);
+    releaseTickTimer(next);
+}
+
+TEST_F(SdlBackend, TwoTimersCountTheirOwnTicks) {
+    TickTimer* fast = startTickTimer(60.0f);
+    TickTimer* slow = startTickTimer(1.0f);
+    std::this_thread::sleep_for(50ms);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_GT(tickCount(fast), 0);
+    EXPECT_EQ(tickCount(slow), 0);
+    for (TickTimer* t : {fast, slow}) {
+        stopTickTimer(t);
+        releaseTickTimer(t);
+    }
+}
+
+TEST_F(SdlBackend, PresentsArePacedToSixtyAFrameWhetherOrNotThePictureChanges) {
+    for (bool changing : {false, true}) {
+        SCOPED_TRACE(changing ? "changing picture" : "same picture");
+        presentFrame();  // the first present of a picture may be slow, and the grid keeps to it
+        presentFrame();
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i) {
+            if (changing) screenCanvas().pixels[0] ^= 0x00FFFFFFu;
+            presentFrame();
+        }
+        // Ten presents fill ten slots of 1000/60 ms, a little less where the ones before came
+        // late; unpaced they would take next to nothing.
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 130ms);
+    }
+}
+
+TEST_F(SdlBackend, TheWindowShowsTheCanvasInItsOwnColours) {
+    // A colour of three different channels shows any mix-up of their order; the dummy screen
+    // has the picture's shape, so the scaled picture fills it.
+    Canvas& canvas = screenCanvas();
+    for (uint32_t colour : {0x102030u, 0x405060u, 0x405060u, 0x102030u}) {
+        std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0xFF000000u | colour);
+        presentFrame();
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{512, 384}, std::pair{1023, 767}})
+            EXPECT_EQ(windowPixel(x, y), colour) << std::hex << colour << " at " << x << "," << y;
+    }
+}
+
+TEST_F(SdlBackend, WithoutAnExactModeTheDesktopIsCoveredAndNothingPacesButTheClock) {
+    // The dummy screen has only a 1024 by 768 mode.
+    DisplayReport report = displayReport();
+    EXPECT_TRUE(report.open);
+    EXPECT_FALSE(report.modeSwitched);
+    EXPECT_EQ(report.outputWidth, 1024);
+    EXPECT_EQ(report.outputHeight, 768);
+    EXPECT_FALSE(report.vsync) << report.renderer;
+}
+
+TEST_F(SdlBackend, OpeningTheDisplayResetsTheDrawingStateAndKeepsTheFpuMode) {
+    setDrawColour(0, 0, 0);
+    setSpriteRotation(30);
+    setSpriteScale(2, 3);
+    // Single precision, rounding toward zero: what a careless driver might leave behind.
+    std::fesetround(FE_TOWARDZERO);
+    unsigned short careless = static_cast<unsigned short>((x87ControlWord() & ~0x0F00u) | 0x0C00u);
+    asm volatile("fldcw %0" : : "m"(careless));
+
+    ASSERT_TRUE(openDisplay(800, 600, 32, 60, 0));
+    EXPECT_EQ(x87ControlWord() & 0x0F00u, 0x0300u) << "extended precision, round to nearest";
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+
+    const Canvas& canvas = screenCanvas();
+    EXPECT_EQ(canvas.width, 800);
+    EXPECT_EQ(canvas.height, 600);
+    EXPECT_EQ(canvas.drawRed, 255);
+    EXPECT_EQ(canvas.drawGreen, 255);
+    EXPECT_EQ(canvas.drawBlue, 255);
+    EXPECT_EQ(canvas.rotation, 0);
+    EXPECT_EQ(canvas.scaleX, 1);
+    EXPECT_EQ(canvas.scaleY, 1);
+    presentFrame();
+    EXPECT_EQ(x87ControlWord() & 0x0F00u, 0x0300u);
+}
+
+// Run in a fresh process each: SDL is not started there yet.
+TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        const char* driver;  // SDL_VIDEODRIVER, or null for SDL's own choice
+    } cases[] = {{"x11 asked for", "x11"}, {"any driver", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+                unsetenv("XDG_RUNTIME_DIR");
+                if (c.driver)
+                    setenv("SDL_VIDEODRIVER", c.driver, 1);
+                else
+                    unsetenv("SDL_VIDEODRIVER");
+                initPlatform();
+                openDisplay(800, 600, 32, 60, 0);
+            },
+            ::testing::ExitedWithCode(1), "^plod: cannot open the display: [^\n]+\n$");
+    }
+}
+
+}  // namespace
+}  // namespace plod
