@@ -11,6 +11,7 @@
 #include "run.h"
 #include "script_backend.h"
 #include "state.h"
+#include "upright.h"
 
 namespace plod::test {
 
@@ -37,6 +38,19 @@ inline std::vector<Game> playScript(const std::string& text) {
 // been pressed. For tests that set up a Game by hand and call one stage.
 inline void holdKeys(const std::string& held) {
     loadKeyScript(KeyScript{{KeyInstruction{10000000, held, ""}}});
+}
+
+// Runs the upright logic of one frame of a hand-made Game, with `held` answering the key
+// queries and the given presses, then moves on to the next frame number. Returns the state
+// after the logic.
+inline Game uprightFrame(Game& game, const std::string& held, int pressesF = 0, int pressesD = 0) {
+    holdKeys(held);
+    game.pressesF = pressesF;
+    game.pressesD = pressesD;
+    runUprightFrame(game);
+    Game after = game;
+    ++game.frameNumber;
+    return after;
 }
 
 // A float as the 9 significant digits the tables are written with.

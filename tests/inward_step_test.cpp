@@ -16,19 +16,7 @@ namespace {
 using test::g9;
 using test::holdKeys;
 using test::playScript;
-
-// Runs the upright logic of one frame of a hand-made Game, with `held` answering the key
-// queries and the given presses, then moves on to the next frame number. Returns the state
-// after the logic.
-Game uprightFrame(Game& game, const std::string& held, int pressesF = 0, int pressesD = 0) {
-    holdKeys(held);
-    game.pressesF = pressesF;
-    game.pressesD = pressesD;
-    runUprightFrame(game);
-    Game after = game;
-    ++game.frameNumber;
-    return after;
-}
+using test::uprightFrame;
 
 // From the starting stance, held to the end or tapped, for either leg. A held step ends its
 // lift at s+31 from height 45 and settles from s+44; a tapped one ends its lift below 39 at

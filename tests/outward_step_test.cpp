@@ -17,19 +17,7 @@ namespace {
 using test::g9;
 using test::holdKeys;
 using test::playScript;
-
-// Runs the upright logic of one frame of a hand-made Game, with `held` answering the key
-// queries and the given presses, then moves on to the next frame number. Returns the state
-// after the logic.
-Game uprightFrame(Game& game, const std::string& held, int pressesF = 0, int pressesD = 0) {
-    holdKeys(held);
-    game.pressesF = pressesF;
-    game.pressesD = pressesD;
-    runUprightFrame(game);
-    Game after = game;
-    ++game.frameNumber;
-    return after;
-}
+using test::uprightFrame;
 
 struct Row {
     int frame;
