@@ -171,3 +171,68 @@ x11_first_dark_x() {
     convert "$1" -crop "$(identify -format %w "$1")x1+0+$2" -depth 8 txt:- |
         awk -F'[ ,:]+' 'NR > 1 && $0 !~ /#FFFFFF/ { print $1; exit }'
 }
+
+# Runs PLOD_REPLAY on the key script in file SCRIPT and keeps what it drew: every frame as
+# DIR/frame-NNNNNN.png (or those that the further ARGS, such as --every 10, select) and all the
+# state lines in DIR/states.txt.
+x11_replay_frames() {
+    local replay=$1 script=$2 dir=$3
+    shift 3
+    mkdir -p "$dir"
+    "$replay" --png "$dir" "$@" <"$script" >"$dir/states.txt" ||
+        fail "plod_replay --png failed on $script"
+}
+
+# Prints the file name of frame NUMBER of a replay kept by x11_replay_frames in DIR.
+x11_replay_frame() {
+    printf '%s/frame-%06d.png\n' "$1" "$2"
+}
+
+# Prints the file name of the last frame of a replay kept by x11_replay_frames in DIR (with
+# --every, a picture only if its number is a multiple).
+x11_replay_last_frame() {
+    local last
+    last=$(tail -n1 "$1/states.txt" | cut -d' ' -f1)
+    [[ -n $last ]] || fail "plod_replay ran no frame ($1/states.txt is empty)"
+    x11_replay_frame "$1" "$last"
+}
+
+# Fails, keeping the pictures and a difference picture next to SCREEN, unless SCREEN and EXPECTED
+# are the same picture; WHAT names the moment in the message.
+x11_require_same_picture() {
+    local screen=$1 expected=$2 what=$3 differing
+    [[ -f $expected ]] || fail "no replay picture $expected"
+    if ! differing=$(x11_same_picture "$screen" "$expected"); then
+        X11_KEEP=1
+        compare "$screen" "$expected" "${screen%.png}-difference.png" 2>/dev/null
+        fail "$what: $differing pixels of $screen differ from $expected"
+    fi
+}
+
+# A walk by taps, as keys for the game and as the replay script with the same steps. Each tap of
+# F or D is released within a frame or two, so its step always lifts for the ten frames it gets
+# without the key; with the taps of different legs at least 24 frames apart and a leg tapped again
+# only once its 31-frame step has ended, the final stance depends only on the sequence of steps.
+# ARROW is Left or Right (held throughout), KEYS the leg keys in order, e.g. "f d f d".
+
+# Sends the walk to WINDOW, SECONDS between taps.
+x11_tap_walk() {
+    local window=$1 arrow=$2 keys=$3 seconds=$4 key
+    x11_keydown "$window" "$arrow"
+    for key in $keys; do
+        x11_key "$window" "$key"
+        sleep "$seconds"
+    done
+    x11_keyup "$window" "$arrow"
+}
+
+# Prints the replay script of the walk, FRAMES frames between taps, then enough frames with no
+# key for the last step to end and the picture to stay still.
+x11_tap_walk_script() {
+    local arrow=$1 keys=$2 frames=$3 key held
+    held=${arrow:0:1}
+    for key in $keys; do
+        printf '1 %s %s\n%d %s\n' "$held" "${key^^}" $((frames - 1)) "$held"
+    done
+    printf '60 -\n'
+}
