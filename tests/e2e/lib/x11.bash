@@ -236,3 +236,38 @@ x11_tap_walk_script() {
     done
     printf '60 -\n'
 }
+
+# The walking test for one direction: holding ARROW (Right or Left) and tapping KEYS (such as
+# "f d f d") 0.45 s apart walks the animal at least 20 px that way, and the settled screen then
+# equals, pixel for pixel, the last canvas plod_replay draws for the same taps 27 frames apart.
+x11_walk_test() {
+    local plod=$1 replay=$2 arrow=$3 keys=$4 sign expected before after row=480
+    if [[ $arrow == Right ]]; then sign=1; else sign=-1; fi
+    x11_tap_walk_script "$arrow" "$keys" 27 >"$X11_WORK/walk.script"
+    x11_replay_frames "$replay" "$X11_WORK/walk.script" "$X11_WORK/replay"
+    expected=$(x11_replay_last_frame "$X11_WORK/replay")
+
+    x11_start 800x600
+    x11_start_plod "$plod"
+    x11_find_window "$PLOD_PID"
+    x11_settled_screenshot "$X11_WORK/before.png"
+    # A row through the body: its left edge is where the animal is.
+    before=$(x11_first_dark_x "$X11_WORK/before.png" $row)
+    [[ -n $before ]] || { X11_KEEP=1; fail "no animal in row $row"; }
+
+    x11_tap_walk "$PLOD_WINDOW" "$arrow" "$keys" 0.45
+    # The last step goes on for 31 frames after its tap.
+    sleep 0.3
+    x11_settled_screenshot "$X11_WORK/after.png"
+    after=$(x11_first_dark_x "$X11_WORK/after.png" $row)
+    if [[ -z $after ]] || (((after - before) * sign < 20)); then
+        X11_KEEP=1
+        fail "the body's left edge went from x $before to x ${after:-none}, not 20 px ${arrow,,}"
+    fi
+    x11_require_same_picture "$X11_WORK/after.png" "$expected" "after the walk"
+
+    x11_key "$PLOD_WINDOW" Escape
+    x11_wait_exit "$PLOD_PID" 1 || fail "still running 1 s after Escape"
+    [[ $EXIT_STATUS == 0 ]] || fail "Escape ended the game with status $EXIT_STATUS"
+    echo "PASS: the body moved from x $before to x $after, as in the replay"
+}
