@@ -64,12 +64,12 @@ struct LegSide {
     VirtualKey key;           // F for the right leg, D for the left
     VirtualKey outwardArrow;  // points away from the other leg
     VirtualKey inwardArrow;
-    int sign;                 // +1: outward is +x (right leg); -1: outward is -x (left leg)
+    int sign;  // +1: outward is +x (right leg); -1: outward is -x (left leg)
 };
 
-inline constexpr LegSide kRightSide{&Game::rightLeg, &Game::leftLeg, VirtualKey::F,
+inline constexpr LegSide kRightSide{&Game::rightLeg,   &Game::leftLeg,   VirtualKey::F,
                                     VirtualKey::Right, VirtualKey::Left, +1};
-inline constexpr LegSide kLeftSide{&Game::leftLeg, &Game::rightLeg, VirtualKey::D,
+inline constexpr LegSide kLeftSide{&Game::leftLeg,   &Game::rightLeg,   VirtualKey::D,
                                    VirtualKey::Left, VirtualKey::Right, -1};
 
 }  // namespace plod

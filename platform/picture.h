@@ -19,20 +19,20 @@ namespace plod {
 struct Picture {
     int width = 0;
     int height = 0;
-    bool hasAlpha = false;       // colour type with alpha (or a tRNS chunk)
-    std::vector<uint8_t> rgba;   // width * height * 4 samples, rows top to bottom
+    bool hasAlpha = false;      // colour type with alpha (or a tRNS chunk)
+    std::vector<uint8_t> rgba;  // width * height * 4 samples, rows top to bottom
 };
 
 struct PictureResult {
     std::optional<Picture> picture;
-    std::string error;           // why there is no picture
+    std::string error;  // why there is no picture
 };
 
 PictureResult decodePng(const unsigned char* bytes, std::size_t size);
 
 struct SpriteOptions {
-    bool masked = true;          // a picture without alpha: mask colour transparent, rest opaque
-    bool filtered = true;        // bilinear sampling clamped at the edges; else nearest
+    bool masked = true;    // a picture without alpha: mask colour transparent, rest opaque
+    bool filtered = true;  // bilinear sampling clamped at the edges; else nearest
     uint8_t maskRed = 0, maskGreen = 0, maskBlue = 0;
 };
 inline constexpr SpriteOptions kDefaultSpriteOptions{};

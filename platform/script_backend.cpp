@@ -20,11 +20,11 @@ namespace {
 struct ScriptState {
     KeyScript script;
     std::function<void()> atFrameWait;
-    size_t instruction = 0;     // index of the instruction of the current frame
+    size_t instruction = 0;  // index of the instruction of the current frame
     int64_t frameInInstruction = 0;
     int64_t presented = 0;
     int pendingF = 0, pendingD = 0, pendingEscape = 0;
-    bool waitSeen = false;      // the current frame's wait has begun
+    bool waitSeen = false;  // the current frame's wait has begun
     std::string queries;
     // Timers the game has not released when a run ends stay owned here, not leaked.
     std::vector<std::unique_ptr<TickTimer>> timers;
@@ -78,7 +78,9 @@ KeyScriptResult parseKeyScript(std::istream& in) {
     KeyScript script;
     std::string line;
     int number = 0;
-    auto fail = [&](std::string why) { return KeyScriptResult{std::nullopt, number, std::move(why)}; };
+    auto fail = [&](std::string why) {
+        return KeyScriptResult{std::nullopt, number, std::move(why)};
+    };
     while (std::getline(in, line)) {
         ++number;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -93,7 +95,8 @@ KeyScriptResult parseKeyScript(std::istream& in) {
         int64_t frames = std::stoll(count);
         if (frames < 1 || frames > 10000000)
             return fail("COUNT '" + count + "' is not a whole number from 1 to 10000000");
-        if (held == "-") held.clear();
+        if (held == "-")
+            held.clear();
         else if (!parseWord(held, "FDLRE", true))
             return fail("KEYS '" + held + "' must be '-' or distinct letters from F D L R E");
         if (!parseWord(presses, "FDE", false))

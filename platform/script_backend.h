@@ -27,8 +27,8 @@ struct KeyScript {
 
 struct KeyScriptResult {
     std::optional<KeyScript> script;
-    int errorLine = 0;      // 1-based line of the first fault
-    std::string error;      // what is wrong with it
+    int errorLine = 0;  // 1-based line of the first fault
+    std::string error;  // what is wrong with it
 };
 
 KeyScriptResult parseKeyScript(std::istream& in);

@@ -1,11 +1,12 @@
 // The arithmetic every formula follows, and the one interpolation step of a leg.
+#include "arithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
 #include "advance_leg.h"
-#include "arithmetic.h"
 #include "game_fixture.h"
 
 namespace plod {
@@ -28,7 +29,8 @@ TEST(TruncToInt, CutsTowardZeroThroughDouble) {
         // Further below than that stays below.
         {39.0L - std::ldexp(1.0L, -40), 38},
     };
-    for (const Case& c : cases) EXPECT_EQ(truncToInt(c.value), c.expected) << static_cast<double>(c.value);
+    for (const Case& c : cases)
+        EXPECT_EQ(truncToInt(c.value), c.expected) << static_cast<double>(c.value);
 }
 
 TEST(Deadlines, KeepTheLow32BitsAndCompareSignExtended) {

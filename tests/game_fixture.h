@@ -1,12 +1,12 @@
 #pragma once
 // Helpers for tests that drive the game: a whole run from a key script with the state of every
 // frame, and a held-key setting for calling one part of the frame directly.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "run.h"
 #include "script_backend.h"

@@ -1,10 +1,10 @@
 // plod_replay: its script language and its output.
+#include "replay.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
-
-#include "replay.h"
 
 namespace plod {
 namespace {
@@ -71,7 +71,6 @@ TEST(Replay, AMalformedLineStopsBeforeAnyFrame) {
 
 TEST(Replay, TheLimitsOfACountAreAccepted) {
     EXPECT_EQ(replay("1 FDLRE FFDDE\n").status, 0);
-    std::istringstream in("10000000 -\n");
     EXPECT_EQ(replay("1 - E\n10000000 -\n").status, 0);  // Escape ends it at once
 }
 

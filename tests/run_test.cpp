@@ -36,10 +36,10 @@ TEST(StartUp, CallsThePlatformInOrder) {
     CallLog log;
     run("1 -\n");
     const std::vector<std::string> startUp(log.calls.begin(), log.calls.begin() + 10);
-    EXPECT_EQ(startUp, (std::vector<std::string>{
-                           "registerEmbeddedFile", "registerEmbeddedFile", "initPlatform",
-                           "openDisplay", "setClearColour", "setCentreHandlesOnLoad", "loadSprite",
-                           "loadSprite", "startTickTimer", "clearFrame"}));
+    EXPECT_EQ(startUp, (std::vector<std::string>{"registerEmbeddedFile", "registerEmbeddedFile",
+                                                 "initPlatform", "openDisplay", "setClearColour",
+                                                 "setCentreHandlesOnLoad", "loadSprite",
+                                                 "loadSprite", "startTickTimer", "clearFrame"}));
 }
 
 TEST(FrameLoop, OnePassCallsThePlatformInOrder) {

@@ -70,7 +70,8 @@ int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
             out << "Q " << game.frameNumber << ' ' << (q.empty() ? "-" : q) << '\n';
         }
         out << stateLine(game) << '\n';
-        if (!options.pngDir.empty() && game.frameNumber % std::max<int64_t>(options.every, 1) == 0) {
+        if (!options.pngDir.empty() &&
+            game.frameNumber % std::max<int64_t>(options.every, 1) == 0) {
             char name[40];
             std::snprintf(name, sizeof name, "frame-%06" PRId64 ".png", game.frameNumber);
             const std::string path = options.pngDir + "/" + name;

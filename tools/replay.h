@@ -14,9 +14,9 @@
 namespace plod {
 
 struct ReplayOptions {
-    bool queries = false;    // a "Q frame LETTERS" line before each state line
-    std::string pngDir;      // where to write frame-NNNNNN.png; empty: none
-    int64_t every = 1;       // with pngDir: only frames whose number is a multiple of this
+    bool queries = false;  // a "Q frame LETTERS" line before each state line
+    std::string pngDir;    // where to write frame-NNNNNN.png; empty: none
+    int64_t every = 1;     // with pngDir: only frames whose number is a multiple of this
 };
 
 // The 26 fields of one frame: frameNumber posture bodyHeight targetBodyHeight, then the 11
