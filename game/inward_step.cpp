@@ -9,22 +9,9 @@ namespace plod {
 
 namespace {
 
-constexpr int32_t kLowerHeight = 39;
-constexpr float kSettleOffset = 7.0f;
-constexpr int32_t kSettleHeight = 31;
-constexpr int64_t kSettleFrames = 20;
 constexpr float kMinLegGap = 80.0f;
-
-// What the inward stages set differently for the two legs, beside LegSide's key and sign.
-struct InwardSide {
-    int32_t lowerTilt;
-};
-constexpr InwardSide kRightInward{.lowerTilt = -3};
-constexpr InwardSide kLeftInward{.lowerTilt = 3};
-
-const InwardSide& inwardSide(const LegSide& side) {
-    return side.leg == &Game::rightLeg ? kRightInward : kLeftInward;
-}
+// While the leg lowers the body turns: -3 for the right leg, +3 for the left.
+constexpr int32_t kLowerTilt = -3;
 
 // The stepping leg may come no closer than minLegGap to the other leg; only the stepping leg is
 // moved back. The sign turns the right leg's x >= other.x + 80 into the left leg's
@@ -52,7 +39,7 @@ void runLiftIn(Game& game, const LegSide& side) {
     leg.phase = Phase::LowerIn;
     leg.targetHeight = kLowerHeight;
     leg.targetX = truncToInt(leg.x);
-    leg.targetTilt = inwardSide(side).lowerTilt;
+    leg.targetTilt = kLowerTilt * side.sign;
     leg.deadline = lowerDeadline(game, leg);
 }
 

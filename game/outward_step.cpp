@@ -8,27 +8,15 @@ namespace plod {
 namespace {
 
 constexpr int32_t kLiftMinimum = 20;  // frames before the deadline from which the key counts
-constexpr int32_t kLowerHeight = 39;
 constexpr float kLowerFramesPerPixel = 2.0f;
-constexpr float kSettleOffset = 7.0f;
-constexpr int32_t kSettleHeight = 31;
-constexpr int64_t kSettleFrames = 20;
 constexpr float kMaxStride = 109.0f;
 // The excess is taken off in two parts: the legs' distance at start, then the travel of a fully
 // held outward step. Together they are kMaxStride.
 constexpr float kStartGap = 92.0f;
 constexpr float kHeldStepTravel = 17.0f;
 
-// What the outward stages set differently for the two legs, beside LegSide's key and sign.
-struct OutwardSide {
-    int32_t lowerTilt;  // the body turns back while the leg lowers
-};
-constexpr OutwardSide kRightOutward{.lowerTilt = -4};
-constexpr OutwardSide kLeftOutward{.lowerTilt = 4};
-
-const OutwardSide& outwardSide(const LegSide& side) {
-    return side.leg == &Game::rightLeg ? kRightOutward : kLeftOutward;
-}
+// While the leg lowers the body turns back: -4 for the right leg, +4 for the left.
+constexpr int32_t kLowerTilt = -4;
 
 // Measures the stride against the other leg as it stands now; the other leg's own overreach
 // allows a correspondingly longer stride. A stride beyond kMaxStride leaves the foot short,
@@ -81,7 +69,7 @@ void runLiftOut(Game& game, const LegSide& side) {
     leg.targetHeight = kLowerHeight;
     leg.targetX = truncToInt(leg.x);
     leg.targetAngle = truncToInt(leg.angle);
-    leg.targetTilt = outwardSide(side).lowerTilt;
+    leg.targetTilt = kLowerTilt * side.sign;
     leg.deadline = lowerDeadline(game, leg);
 }
 

@@ -8,6 +8,13 @@
 
 namespace plod {
 
+// Shared by the outward and inward steps: the leg lowers to 39, then settles over 20 frames onto
+// the ground 7 px further along its way.
+inline constexpr int32_t kLowerHeight = 39;
+inline constexpr float kSettleOffset = 7.0f;
+inline constexpr int32_t kSettleHeight = 31;
+inline constexpr int64_t kSettleFrames = 20;
+
 // How far an over-stretched foot is pulled back, raised and left turned per unit of overreach;
 // the payback gives back the same amounts.
 inline constexpr float kOverreachX = 1.4f;

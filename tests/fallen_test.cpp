@@ -17,16 +17,8 @@ namespace {
 
 using test::g9;
 using test::holdKeys;
+using test::nextFrame;
 
-// The next frame's logic on a hand-made state, in the frame loop's order.
-void nextFrame(Game& game, int pressesF = 0, int pressesD = 0) {
-    ++game.frameNumber;
-    game.pressesF = pressesF;
-    game.pressesD = pressesD;
-    if (game.posture == Posture::Fallen) runFallenFrame(game);
-    applyHeightFloor(game);
-    testForFall(game);
-}
 
 void expectLeg(const Leg& leg, float x, float height, float angle, float tilt,
                const std::string& where) {
@@ -197,26 +189,7 @@ TEST(FallenPosture, FirstFallWithBothLegsPlantedSinksTheBodyToZero) {
 
 // Waiting in the splayed stance: left leg 15 px out from its standing x, right leg 30.
 Game waitingSplayed(int64_t frame) {
-    Game game;
-    game.posture = Posture::Fallen;
-    game.frameNumber = frame;
-    game.leftLeg = {.x = 142,
-                    .height = 34,
-                    .angle = 57,
-                    .targetX = 157,
-                    .targetHeight = 31,
-                    .targetTilt = 12,
-                    .deadline = static_cast<int32_t>(frame - 1)};
-    game.rightLeg = {.x = 279,
-                     .height = 34,
-                     .angle = -57,
-                     .targetX = 249,
-                     .targetHeight = 31,
-                     .targetTilt = -12,
-                     .deadline = static_cast<int32_t>(frame - 1)};
-    game.bodyHeight = 58;
-    game.targetBodyHeight = 58;
-    return game;
+    return test::splayedStance(frame, 142, 279, static_cast<int32_t>(frame - 1));
 }
 
 TEST(FallenPosture, WaitingStartsPullsAndReSplays) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fall.h"
+#include "fallen.h"
 #include "run.h"
 #include "script_backend.h"
 #include "state.h"
@@ -51,6 +53,43 @@ inline Game uprightFrame(Game& game, const std::string& held, int pressesF = 0, 
     Game after = game;
     ++game.frameNumber;
     return after;
+}
+
+// The next frame's logic on a hand-made state while it is fallen, in the frame loop's order: the
+// given presses, the fallen logic, the height floor and the fall test.
+inline void nextFrame(Game& game, int pressesF = 0, int pressesD = 0) {
+    ++game.frameNumber;
+    game.pressesF = pressesF;
+    game.pressesD = pressesD;
+    if (game.posture == Posture::Fallen) runFallenFrame(game);
+    applyHeightFloor(game);
+    testForFall(game);
+}
+
+// Fallen and splayed, both legs Planted at heights 34 and angles +57 / -57 with the standing
+// targets 157 and 249 set (height 31, tilts +12 / -12), the body at 58, and both deadlines at
+// `deadline`: the state in which the planted branch waits for a pull.
+inline Game splayedStance(int64_t frame, float leftX, float rightX, int32_t deadline) {
+    Game game;
+    game.posture = Posture::Fallen;
+    game.frameNumber = frame;
+    game.leftLeg = {.x = leftX,
+                    .height = 34,
+                    .angle = 57,
+                    .targetX = 157,
+                    .targetHeight = 31,
+                    .targetTilt = 12,
+                    .deadline = deadline};
+    game.rightLeg = {.x = rightX,
+                     .height = 34,
+                     .angle = -57,
+                     .targetX = 249,
+                     .targetHeight = 31,
+                     .targetTilt = -12,
+                     .deadline = deadline};
+    game.bodyHeight = 58;
+    game.targetBodyHeight = 58;
+    return game;
 }
 
 // A float as the 9 significant digits the tables are written with.

@@ -17,15 +17,8 @@ namespace {
 
 using test::g9;
 using test::holdKeys;
+using test::nextFrame;
 
-void nextFrame(Game& game, int pressesF = 0, int pressesD = 0) {
-    ++game.frameNumber;
-    game.pressesF = pressesF;
-    game.pressesD = pressesD;
-    if (game.posture == Posture::Fallen) runFallenFrame(game);
-    applyHeightFloor(game);
-    testForFall(game);
-}
 
 std::string legValues(const Leg& leg) {
     return g9(leg.x) + ", " + g9(leg.height) + ", " + g9(leg.angle) + ", " + g9(leg.tilt);
@@ -34,27 +27,9 @@ std::string legValues(const Leg& leg) {
 // Splayed around a midpoint of 203 and waiting, the standing targets at 157 and 249. The debts
 // of the fall are still shown.
 Game splayed(int64_t frame) {
-    Game game;
-    game.posture = Posture::Fallen;
-    game.frameNumber = frame;
-    game.leftLeg = {.x = 127,
-                    .height = 34,
-                    .angle = 57,
-                    .overreach = 5,
-                    .targetX = 157,
-                    .targetHeight = 31,
-                    .targetTilt = 12,
-                    .deadline = static_cast<int32_t>(frame - 9)};
-    game.rightLeg = {.x = 279,
-                     .height = 34,
-                     .angle = -57,
-                     .overreach = 6,
-                     .targetX = 249,
-                     .targetHeight = 31,
-                     .targetTilt = -12,
-                     .deadline = static_cast<int32_t>(frame - 9)};
-    game.bodyHeight = 58;
-    game.targetBodyHeight = 58;
+    Game game = test::splayedStance(frame, 127, 279, static_cast<int32_t>(frame - 9));
+    game.leftLeg.overreach = 5;
+    game.rightLeg.overreach = 6;
     return game;
 }
 

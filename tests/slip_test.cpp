@@ -34,26 +34,7 @@ std::string values(const Leg& leg, float bodyHeight) {
 // Fallen at frame `frame` with both legs planted away from their standing x, so that no
 // stand-up interferes: the left one out at 127, the right one at 279.
 Game fallenAt(int64_t frame) {
-    Game game;
-    game.posture = Posture::Fallen;
-    game.frameNumber = frame;
-    game.leftLeg = {.x = 127,
-                    .height = 34,
-                    .angle = 57,
-                    .targetX = 157,
-                    .targetHeight = 31,
-                    .targetTilt = 12,
-                    .deadline = static_cast<int32_t>(frame - 20)};
-    game.rightLeg = {.x = 279,
-                     .height = 34,
-                     .angle = -57,
-                     .targetX = 249,
-                     .targetHeight = 31,
-                     .targetTilt = -12,
-                     .deadline = static_cast<int32_t>(frame - 20)};
-    game.bodyHeight = 58;
-    game.targetBodyHeight = 58;
-    return game;
+    return test::splayedStance(frame, 127, 279, static_cast<int32_t>(frame - 20));
 }
 
 // The right pull let go in frame E, 26 frames before its deadline: four slip steps, each d
