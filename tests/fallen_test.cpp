@@ -19,7 +19,6 @@ using test::g9;
 using test::holdKeys;
 using test::nextFrame;
 
-
 void expectLeg(const Leg& leg, float x, float height, float angle, float tilt,
                const std::string& where) {
     EXPECT_EQ(g9(leg.x), g9(x)) << where;

@@ -19,7 +19,6 @@ using test::g9;
 using test::holdKeys;
 using test::nextFrame;
 
-
 std::string legValues(const Leg& leg) {
     return g9(leg.x) + ", " + g9(leg.height) + ", " + g9(leg.angle) + ", " + g9(leg.tilt);
 }
