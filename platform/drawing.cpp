@@ -24,6 +24,7 @@ std::function<void(std::string_view)>& trace() {
 
 void openScreen(int width, int height) { screen() = Canvas(width, height); }
 Canvas& screenCanvas() { return screen(); }
+ScreenPicture screenPicture() { return ScreenPicture{screen().pixels}; }
 
 void setPlatformTrace(std::function<void(std::string_view)> hook) { trace() = std::move(hook); }
 void tracePlatformCall(std::string_view name) {

@@ -77,7 +77,7 @@ struct Backend {
     int vsyncFrames = 0;    // presents measured so far while trusting vsync
     uint64_t vsyncStart = 0;
 
-    std::vector<uint32_t> shown;  // the picture on the screen, when self-paced
+    ScreenPicture shown;      // the picture on the screen, when self-paced
     bool mustPresent = true;      // the window's contents may have been lost
 
     bool held[kKeyCount] = {};
@@ -234,7 +234,7 @@ void showCanvas(Backend& b, const Canvas& canvas) {
     SDL_Rect place = pictureRect(b);
     SDL_RenderCopy(b.renderer, b.texture, nullptr, &place);
     SDL_RenderPresent(b.renderer);
-    if (!b.report.vsync) b.shown = canvas.pixels;
+    if (!b.report.vsync) b.shown = screenPicture();
     b.mustPresent = false;
 }
 
@@ -450,7 +450,7 @@ void presentFrame() {
     } else {
         // The clock paces the frames here, so a picture the screen shows already need not be
         // sent again: an idle game then costs next to nothing.
-        bool changed = b.mustPresent || b.shown != canvas.pixels;
+        bool changed = b.mustPresent || b.shown != screenPicture();
         waitForSlot(b);
         if (changed) showCanvas(b, canvas);
     }
