@@ -230,12 +230,48 @@ TEST_F(BodyPicture, DrawnRowsFollowTheOutline) {
     };
     for (const auto& c : cases) EXPECT_EQ(show(drawnRuns(c.row)), c.runs) << "row " << c.row;
 
-    // The head stands apart from the back down to row 35; the trunk's edges between the rows
-    // above.
+    // The head stands apart from the back down to row 35; its front edge between the rows above.
     EXPECT_EQ(drawnRuns(35).size(), 2u);
     for (int y = 34; y <= 41; ++y) EXPECT_EQ(drawnRuns(y).back().second, 286) << "row " << y;
-    for (int y = 79; y <= 102; ++y) EXPECT_EQ(drawnRuns(y).back().first, 268) << "row " << y;
-    for (int y = 103; y <= 116; ++y) EXPECT_EQ(drawnRuns(y).back().first, 267) << "row " << y;
+}
+
+// The inside of the trunk, every row from the jaw to the tip: 268 down to row 102, 267 to row
+// 116, then 264 to 266 while it hangs. Going down it only thickens toward the belly, except
+// where the sampled rows themselves move it back out: 265 at row 136 but 266 at 142, and the
+// curl from 144 to the tip.
+TEST_F(BodyPicture, TrunkInnerEdgeThickensTowardTheBellyRowByRow) {
+    const std::pair<int, int> sampled[] = {
+        {79, 268},  {80, 268},  {82, 268},  {88, 268},  {96, 268},  {104, 267}, {112, 267},
+        {120, 266}, {128, 266}, {136, 265}, {142, 266}, {144, 266}, {148, 272}, {150, 275}};
+    // Whether the sampled rows around the step from row y - 1 to row y move the edge outward.
+    auto outwardAllowed = [&](int y) {
+        for (std::size_t i = 0; i + 1 < std::size(sampled); ++i) {
+            if (y > sampled[i].first && y <= sampled[i + 1].first) {
+                return sampled[i + 1].second > sampled[i].second;
+            }
+        }
+        return false;
+    };
+    int above = -1;
+    for (int y = 79; y <= 150; ++y) {
+        const Runs runs = drawnRuns(y);
+        ASSERT_FALSE(runs.empty()) << "row " << y;
+        const int inner = runs.back().first;
+        if (y <= 102) {
+            EXPECT_EQ(inner, 268) << "row " << y;
+        } else if (y <= 116) {
+            EXPECT_EQ(inner, 267) << "row " << y;
+        } else if (y <= 144) {
+            EXPECT_GE(inner, 264) << "row " << y;
+            EXPECT_LE(inner, 266) << "row " << y;
+        }
+        if (above >= 0 && inner > above) {
+            EXPECT_TRUE(outwardAllowed(y))
+                << "moves out from " << above << " to " << inner << " at row " << y;
+        }
+        above = inner;
+    }
+    EXPECT_EQ(above, 275);
 }
 
 TEST_F(BodyPicture, SilhouetteStaysWithinItsBounds) {

@@ -60,10 +60,12 @@ constexpr EdgeKnot kFront[] = {{8, 252},   {16, 272},  {22, 280},  {24, 281},  {
                                {148, 284}, {150, 275}};
 
 // The inside of the trunk, facing the belly: nearly straight, the trunk thickening toward the
-// belly a pixel at a time, then turning out to meet the front edge at the tip.
+// belly a pixel at a time, then turning out to meet the front edge at the tip. Each of the two
+// upper thickenings is a single step between neighbouring rows: a curve spread over the rows
+// from 116 to 120 would round half of them back to 267.
 constexpr EdgeKnot kTrunkInner[] = {{79, 268},  {102, 268}, {103, 267}, {116, 267},
-                                    {120, 266}, {128, 266}, {136, 265}, {142, 266},
-                                    {144, 266}, {148, 272}, {150, 275}};
+                                    {117, 266}, {120, 266}, {128, 266}, {136, 265},
+                                    {142, 266}, {144, 266}, {148, 272}, {150, 275}};
 
 // The jaw: the last of the head's underside, running down and back from the trunk into the
 // belly's curve.
