@@ -1,4 +1,4 @@
-// PNG writing with libpng into memory, then one file write.
+// PNG writing with libpng into memory, then one file write under a temporary name.
 #include "png_write.h"
 
 #include <png.h>
@@ -97,19 +97,22 @@ std::vector<unsigned char> encodePng(const Canvas& canvas, std::string* error) {
 bool writePng(const Canvas& canvas, const std::string& path, std::string* error) {
     std::vector<unsigned char> bytes = encodePng(canvas, error);
     if (bytes.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        if (error) *error = std::strerror(errno);
+    // The picture takes its name only once it is complete: a full disk or a size limit must not
+    // leave a truncated file that looks like a frame, nor destroy one that was there before.
+    const std::string partial = path + ".part";
+    auto fail = [&](int why, bool created) {
+        if (created) std::remove(partial.c_str());
+        if (error) *error = std::strerror(why);
         return false;
-    }
+    };
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (!file) return fail(errno, false);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int writeErrno = errno;
     // fclose can be where a full disk shows.
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        if (error) *error = std::strerror(written ? errno : writeErrno);
-        return false;
-    }
+    if (!written || !closed) return fail(written ? errno : writeErrno, true);
+    if (std::rename(partial.c_str(), path.c_str()) != 0) return fail(errno, true);
     return true;
 }
 

@@ -1,7 +1,11 @@
 // The scripted backend of platform.h.
 #include "script_backend.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -22,7 +26,6 @@ struct ScriptState {
     std::function<void()> atFrameWait;
     size_t instruction = 0;  // index of the instruction of the current frame
     int64_t frameInInstruction = 0;
-    int64_t presented = 0;
     int pendingF = 0, pendingD = 0, pendingEscape = 0;
     bool waitSeen = false;  // the current frame's wait has begun
     std::string queries;
@@ -72,15 +75,51 @@ bool parseWord(const std::string& word, const std::string& allowed, bool distinc
     return true;
 }
 
+constexpr int64_t kMaxCount = 10000000;
+
+// The value of a word of decimal digits, any number of leading zeros allowed; kMaxCount + 1 for
+// anything larger, so that a long word cannot overflow. -1 when it is not all digits.
+int64_t parseCount(const std::string& word) {
+    if (word.empty()) return -1;
+    int64_t value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return -1;
+        value = std::min(value * 10 + (c - '0'), kMaxCount + 1);
+    }
+    return value;
+}
+
+// A word of a bad line as the message shows it: at most kQuotedBytes of its bytes, in quotes,
+// each byte outside printable ASCII and each quote or backslash as \xNN, so that the message
+// stays one short printable line whatever the script holds.
+std::string quoted(const std::string& word) {
+    constexpr size_t kQuotedBytes = 32;
+    std::string text = "'";
+    for (size_t i = 0; i < word.size() && i < kQuotedBytes; ++i) {
+        const auto byte = static_cast<unsigned char>(word[i]);
+        if (byte < 0x20 || byte >= 0x7F || byte == '\'' || byte == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        } else {
+            text += static_cast<char>(byte);
+        }
+    }
+    if (word.size() > kQuotedBytes) text += "...";
+    return text + "'";
+}
+
 }  // namespace
 
 KeyScriptResult parseKeyScript(std::istream& in) {
     KeyScript script;
     std::string line;
-    int number = 0;
+    int64_t number = 0;
     auto fail = [&](std::string why) {
-        return KeyScriptResult{std::nullopt, number, std::move(why)};
+        return KeyScriptResult{std::nullopt, false, number, std::move(why)};
     };
+    // The reason of a read error is in errno; a stale value must not pass for it.
+    errno = 0;
     while (std::getline(in, line)) {
         ++number;
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
@@ -89,21 +128,23 @@ KeyScriptResult parseKeyScript(std::istream& in) {
         if (!(words >> count)) continue;
         words >> held >> presses >> extra;
         if (held.empty()) return fail("missing KEYS after the frame count");
-        if (!extra.empty()) return fail("unexpected '" + extra + "' after PRESSES");
-        if (count.size() > 8 || !parseWord(count, "0123456789", false))
-            return fail("COUNT '" + count + "' is not a whole number from 1 to 10000000");
-        int64_t frames = std::stoll(count);
-        if (frames < 1 || frames > 10000000)
-            return fail("COUNT '" + count + "' is not a whole number from 1 to 10000000");
+        if (!extra.empty()) return fail("unexpected " + quoted(extra) + " after PRESSES");
+        const int64_t frames = parseCount(count);
+        if (frames < 1 || frames > kMaxCount)
+            return fail("COUNT " + quoted(count) + " is not a whole number from 1 to 10000000");
         if (held == "-")
             held.clear();
         else if (!parseWord(held, "FDLRE", true))
-            return fail("KEYS '" + held + "' must be '-' or distinct letters from F D L R E");
+            return fail("KEYS " + quoted(held) + " must be '-' or distinct letters from F D L R E");
         if (!parseWord(presses, "FDE", false))
-            return fail("PRESSES '" + presses + "' must be letters from F D E");
+            return fail("PRESSES " + quoted(presses) + " must be letters from F D E");
         script.instructions.push_back({frames, held, presses});
     }
-    return {std::move(script), 0, {}};
+    if (in.bad()) {
+        const int why = errno;
+        return {std::nullopt, true, 0, why != 0 ? std::strerror(why) : "read error"};
+    }
+    return {std::move(script), false, 0, {}};
 }
 
 void loadKeyScript(KeyScript script, std::function<void()> atFrameWait) {
@@ -116,8 +157,9 @@ void loadKeyScript(KeyScript script, std::function<void()> atFrameWait) {
     beginFrame(s);
 }
 
+void unloadKeyScript() { loadKeyScript(KeyScript{}); }
+
 const std::string& heldQueriesThisFrame() { return state().queries; }
-int64_t presentedFrames() { return state().presented; }
 
 void initPlatform() { tracePlatformCall("initPlatform"); }
 
@@ -130,7 +172,6 @@ bool openDisplay(int width, int height, int, int, int) {
 void presentFrame() {
     tracePlatformCall("presentFrame");
     ScriptState& s = state();
-    s.presented++;
     if (s.instruction < s.script.instructions.size() &&
         ++s.frameInInstruction >= s.script.instructions[s.instruction].count) {
         s.instruction++;

@@ -27,10 +27,16 @@ struct KeyScript {
 
 struct KeyScriptResult {
     std::optional<KeyScript> script;
-    int errorLine = 0;  // 1-based line of the first fault
-    std::string error;  // what is wrong with it
+    // Without a script, either the text could not be read (`unreadable`, `error` the system's
+    // reason) or line `errorLine` (1-based) is malformed and `error` says how. Words of the line
+    // are quoted short and printable, whatever bytes they hold.
+    bool unreadable = false;
+    int64_t errorLine = 0;
+    std::string error;
 };
 
+// Reads the whole script before anything runs: a fault on any line, or a read error on `in`,
+// gives no script at all.
 KeyScriptResult parseKeyScript(std::istream& in);
 
 // Thrown where the process would end: by quitProgram (status 0) and after the script's last
@@ -44,10 +50,12 @@ struct ScriptEnded {
 // logic and drawing are done by then.
 void loadKeyScript(KeyScript script, std::function<void()> atFrameWait = {});
 
+// Drops the script and the hook, so that nothing is left calling into a run that has finished:
+// afterwards no key is held or pressed and the next presentation ends the (empty) script.
+// Timers the game still holds stay valid.
+void unloadKeyScript();
+
 // The held-key queries made since the current frame began, as letters F D L R.
 const std::string& heldQueriesThisFrame();
-
-// Number of frames presented so far.
-int64_t presentedFrames();
 
 }  // namespace plod

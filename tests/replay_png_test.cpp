@@ -162,6 +162,18 @@ TEST(ReplayPng, UnwritableDirectoryEndsWithStatusOneAndAMessage) {
     }
 }
 
+TEST(ReplayPng, APictureThatCannotTakeItsNameLeavesNothingBehind) {
+    TempDir dir;
+    // The picture is complete but its name is held by a directory.
+    const fs::path taken = dir.path() / "frame-000000.png";
+    fs::create_directories(taken);
+    std::string why;
+    EXPECT_FALSE(writePng(Canvas(4, 4), taken.string(), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(fs::is_directory(taken));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST(ReplayPng, ToolWritesPicturesAndFailsOnAnUnwritableDirectory) {
     TempDir dir;
     const fs::path script = dir.path() / "walk.script";

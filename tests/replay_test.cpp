@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <type_traits>
+
+#include "platform.h"
+#include "script_backend.h"
 
 namespace plod {
 namespace {
@@ -72,6 +78,106 @@ TEST(Replay, AMalformedLineStopsBeforeAnyFrame) {
 TEST(Replay, TheLimitsOfACountAreAccepted) {
     EXPECT_EQ(replay("1 FDLRE FFDDE\n").status, 0);
     EXPECT_EQ(replay("1 - E\n10000000 -\n").status, 0);  // Escape ends it at once
+}
+
+// A line counter of 32 bits goes negative after 2^31 lines.
+static_assert(std::is_same_v<decltype(KeyScriptResult::errorLine), int64_t>);
+
+TEST(Replay, ACountIsJudgedByItsValue) {
+    const struct {
+        std::string word;
+        int64_t frames;  // 0: rejected
+    } cases[] = {
+        {"3", 3},
+        {"00000003", 3},
+        {"000000003", 3},
+        {std::string(1000, '0') + "7", 7},
+        {"10000000", 10000000},
+        {"0010000000", 10000000},
+        {"10000001", 0},
+        {"0", 0},
+        {"0000", 0},
+        {"1" + std::string(100, '0'), 0},
+        {std::string(40, '9'), 0},
+        {"+3", 0},
+        {"3a", 0},
+        {"0x10", 0},
+        {"\xD9\xA3", 0},  // a digit of another script
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        std::istringstream in(c.word + " -\n");
+        const KeyScriptResult r = parseKeyScript(in);
+        if (c.frames == 0) {
+            EXPECT_FALSE(r.script);
+            EXPECT_FALSE(r.unreadable);
+            EXPECT_EQ(r.errorLine, 1);
+        } else {
+            ASSERT_TRUE(r.script) << r.error;
+            ASSERT_EQ(r.script->instructions.size(), 1u);
+            EXPECT_EQ(r.script->instructions[0].count, c.frames);
+        }
+    }
+}
+
+TEST(Replay, AnErrorQuotesABadWordShortAndPrintable) {
+    const std::string x32(32, 'x');
+    const struct {
+        std::string word, shown;
+    } cases[] = {
+        {x32, x32},
+        {x32 + "y", x32 + "..."},
+        {std::string(1 << 20, 'x'), x32 + "..."},
+        // NUL, Escape, a next-line byte, the quote and the backslash.
+        {std::string("A\0\x1B\x85'\\B", 7), "A\\x00\\x1B\\x85\\x27\\x5CB"},
+        // The cut counts the word's bytes, not the characters shown for them.
+        {std::string(31, 'x') + "\x7F\xFF", std::string(31, 'x') + "\\x7F..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Result r = replay("1 - F " + c.word + "\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "plod_replay: line 1: unexpected '" + c.shown + "' after PRESSES\n");
+    }
+    // Each word of a line is quoted the same way.
+    EXPECT_EQ(replay("1x\x1B -\n").err,
+              "plod_replay: line 1: COUNT '1x\\x1B' is not a whole number from 1 to 10000000\n");
+    EXPECT_EQ(
+        replay("1 F\x1B\n").err,
+        "plod_replay: line 1: KEYS 'F\\x1B' must be '-' or distinct letters from F D L R E\n");
+    EXPECT_EQ(replay("1 F F\x1B\n").err,
+              "plod_replay: line 1: PRESSES 'F\\x1B' must be letters from F D E\n");
+}
+
+TEST(Replay, AFinishedRunLeavesNothingThatCallsBackIntoIt) {
+    // Ended by Escape and by a picture that cannot be written, both with frames of the script
+    // still to run: whoever drives the backend next must not reach the finished run's hook.
+    const std::string missing =
+        (std::filesystem::temp_directory_path() / "plod-replay-test-missing-dir").string();
+    const struct {
+        const char* script;
+        std::string pngDir;
+        int status;
+    } cases[] = {
+        {"1 - E\n5 -\n", "", 0},
+        {"1 -\n5 -\n", missing, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ReplayOptions options;
+        options.pngDir = c.pngDir;
+        std::istringstream in(c.script);
+        std::ostringstream out, err;
+        ASSERT_EQ(runReplay(in, out, err, options), c.status);
+        const std::string printed = out.str();
+        try {
+            presentFrame();
+        } catch (const ScriptEnded&) {
+        }
+        EXPECT_EQ(keyPresses(VirtualKey::Escape), 0);
+        EXPECT_FALSE(isKeyHeld(VirtualKey::Right));
+        EXPECT_EQ(out.str(), printed);
+    }
 }
 
 }  // namespace

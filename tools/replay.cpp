@@ -1,8 +1,10 @@
 #include "replay.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -56,6 +58,10 @@ std::string stateLine(const Game& game) {
 int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
               const ReplayOptions& options) {
     KeyScriptResult parsed = parseKeyScript(scriptIn);
+    if (parsed.unreadable) {
+        err << "plod_replay: cannot read the script: " << parsed.error << "\n";
+        return 1;
+    }
     if (!parsed.script) {
         err << "plod_replay: line " << parsed.errorLine << ": " << parsed.error << "\n";
         return 2;
@@ -63,13 +69,30 @@ int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
     if (parsed.script->instructions.empty()) return 0;
 
     Game game;
+    // The hook refers to this function's locals: it must not outlive them, whichever way this
+    // ends. (The game's last timer stays with the backend, which owns every timer.)
+    struct Unload {
+        ~Unload() { unloadKeyScript(); }
+    } unload;
+
+    auto outputFailed = [&] {
+        const int why = errno;
+        err << "plod_replay: cannot write the output: "
+            << (why != 0 ? std::strerror(why) : "write error") << "\n";
+    };
     int status = 0;
     loadKeyScript(std::move(*parsed.script), [&] {
+        // The reason of a failed write is in errno; a stale value must not pass for it.
+        errno = 0;
         if (options.queries) {
             const std::string& q = heldQueriesThisFrame();
             out << "Q " << game.frameNumber << ' ' << (q.empty() ? "-" : q) << '\n';
         }
         out << stateLine(game) << '\n';
+        if (!out) {
+            outputFailed();
+            throw ScriptEnded{1};
+        }
         if (!options.pngDir.empty() &&
             game.frameNumber % std::max<int64_t>(options.every, 1) == 0) {
             char name[40];
@@ -88,7 +111,14 @@ int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
     } catch (const ScriptEnded& end) {
         status = end.status;
     }
+    if (status == 1) return status;  // the failure has been told already
+    // Where the output fits in the stream's buffer, a full disk shows only here.
+    errno = 0;
     out.flush();
+    if (!out) {
+        outputFailed();
+        return 1;
+    }
     return status;
 }
 
