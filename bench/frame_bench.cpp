@@ -1,7 +1,9 @@
 // The cost of drawing one whole frame into the software canvas: clear, the ground line, the body
-// turned by a few degrees, both legs turned and the longest (34-character) status line.
+// turned by a few degrees, both legs turned and the longest (34-character) status line. The
+// drawing operations only note what to draw; screenCanvas() inside the timed loop rasterises it,
+// so the figure is that of real drawing.
 //
-//     build-canvas/bench/frame_bench
+//     build/bench/frame_bench
 //
 // Besides Google Benchmark's mean, it reports `median_us`, the median frame over all frames run.
 #include <benchmark/benchmark.h>
@@ -48,6 +50,7 @@ void drawOneFrame(benchmark::State& state) {
         clearFrame();
         drawGroundLine();
         drawScene(game);
+        // The rasterisation itself: without this call nothing would be drawn.
         benchmark::DoNotOptimize(screenCanvas().pixels.data());
         benchmark::ClobberMemory();
         auto end = std::chrono::steady_clock::now();

@@ -1,18 +1,22 @@
-// The drawing operations of platform.h, on the one screen canvas.
+// The drawing operations of platform.h, on the one screen. They are noted down, not drawn: the
+// pixels are made when screenCanvas() is asked for them (screen_list.h).
 #include <utility>
 
 #include "canvas.h"
 #include "picture.h"
 #include "platform.h"
 #include "screen.h"
+#include "screen_list.h"
 
 namespace plod {
 
 namespace {
 
-Canvas& screen() {
-    static Canvas canvas(800, 600);
-    return canvas;
+ScreenList newScreen(int width, int height) { return ScreenList{Canvas(width, height), {}, 0}; }
+
+ScreenList& screen() {
+    static ScreenList list = newScreen(800, 600);
+    return list;
 }
 
 std::function<void(std::string_view)>& trace() {
@@ -22,9 +26,9 @@ std::function<void(std::string_view)>& trace() {
 
 }  // namespace
 
-void openScreen(int width, int height) { screen() = Canvas(width, height); }
-Canvas& screenCanvas() { return screen(); }
-ScreenPicture screenPicture() { return ScreenPicture{screen().pixels}; }
+void openScreen(int width, int height) { screen() = newScreen(width, height); }
+Canvas& screenCanvas() { return drawPending(screen()); }
+ScreenPicture screenPicture() { return screen().picture; }
 
 void setPlatformTrace(std::function<void(std::string_view)> hook) { trace() = std::move(hook); }
 void tracePlatformCall(std::string_view name) {
@@ -33,7 +37,7 @@ void tracePlatformCall(std::string_view name) {
 
 void setClearColour(int red, int green, int blue) {
     tracePlatformCall("setClearColour");
-    Canvas& c = screen();
+    Canvas& c = screen().canvas;
     c.clearRed = red;
     c.clearGreen = green;
     c.clearBlue = blue;
@@ -41,12 +45,12 @@ void setClearColour(int red, int green, int blue) {
 
 void clearFrame() {
     tracePlatformCall("clearFrame");
-    canvasClear(screen());
+    recordClear(screen());
 }
 
 void setDrawColour(int red, int green, int blue) {
     tracePlatformCall("setDrawColour");
-    Canvas& c = screen();
+    Canvas& c = screen().canvas;
     c.drawRed = red;
     c.drawGreen = green;
     c.drawBlue = blue;
@@ -54,28 +58,28 @@ void setDrawColour(int red, int green, int blue) {
 
 void drawSegment(float x1, float y1, float x2, float y2, bool lastPixel) {
     tracePlatformCall("drawSegment");
-    canvasSegment(screen(), x1, y1, x2, y2, lastPixel);
+    recordSegment(screen(), x1, y1, x2, y2, lastPixel);
 }
 
 void setSpriteRotation(float degrees) {
     tracePlatformCall("setSpriteRotation");
-    screen().rotation = degrees;
+    screen().canvas.rotation = degrees;
 }
 
 void setSpriteScale(float across, float down) {
     tracePlatformCall("setSpriteScale");
-    screen().scaleX = across;
-    screen().scaleY = down;
+    screen().canvas.scaleX = across;
+    screen().canvas.scaleY = down;
 }
 
 void drawSprite(const Sprite* sprite, float x, float y, int /*frame*/) {
     tracePlatformCall("drawSprite");
-    if (sprite) canvasSprite(screen(), *sprite, x, y);
+    if (sprite) recordSprite(screen(), *sprite, x, y);
 }
 
 void drawLabel(const std::string& text, float x, float y) {
     tracePlatformCall("drawLabel");
-    canvasLabel(screen(), text, x, y);
+    recordLabel(screen(), text, x, y);
 }
 
 }  // namespace plod

@@ -1,8 +1,18 @@
 #pragma once
 // The platform core's one screen canvas, for the backends and the replay tool: the game never
 // includes this. openDisplay calls openScreen; presentFrame shows screenCanvas().
+//
+// Drawing is lazy: the drawing operations of platform.h only note what they were asked to draw
+// since the last clear, and screenCanvas() rasterises what is not drawn yet. A run that never
+// looks at the pixels (the replay tool without pictures, the logic tests) never draws them.
+//
+//     clearFrame();
+//     drawSegment(0, 570, 800, 570, true);
+//     bool same = shown == screenPicture();  // no pixel touched
+//     writePng(screenCanvas(), path, &why);  // now drawn
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,17 +20,45 @@
 
 namespace plod {
 
+struct Sprite;
+
 // (Re)creates the screen canvas at this size with the drawing state of a newly opened display:
-// white, rotation 0, scale 1 by 1, clear colour white.
+// white, rotation 0, scale 1 by 1, clear colour white. What it holds is unknown to
+// screenPicture() until the next clearFrame.
 void openScreen(int width, int height);
+
+// The screen canvas with everything drawn so far rasterised into it, in the order drawn, the
+// same pixels as drawing each operation at once would give. Its drawing state (colour,
+// rotation, scale, clear colour) is always the current one. A caller may write into it; a
+// reference kept across later drawing sees that drawing only after the next call.
 Canvas& screenCanvas();
 
-// Identifies the picture the screen canvas holds once drawn: two equal values are the same
-// pixels. A backend keeps the one it showed last, so that it need not send an unchanged picture.
-struct ScreenPicture {
-    std::vector<uint32_t> pixels;
-    bool operator==(const ScreenPicture&) const = default;
+enum class ScreenOpKind : uint8_t { Clear, Segment, Sprite, Label };
+
+// One drawing operation with everything its pixels depend on; what it does not depend on
+// keeps its default, so that two equal operations draw the same pixels.
+struct ScreenOp {
+    ScreenOpKind kind = ScreenOpKind::Clear;
+    bool lastPixel = false;                      // Segment
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;        // Segment's ends; Sprite and Label at (x1, y1)
+    float rotation = 0, scaleX = 1, scaleY = 1;  // Sprite
+    int red = 0, green = 0, blue = 0;            // the drawing colour; for Clear the clear colour
+    const Sprite* sprite = nullptr;          // Sprite: loaded sprites live as long as the process
+    uint32_t textStart = 0, textLength = 0;  // Label: its text in the picture's `texts`
 };
+
+// The picture the screen holds, as the operations drawn since the last clear (a few hundred
+// bytes a frame), so a backend can keep the one it showed last and skip an unchanged one
+// without looking at the pixels. Two pictures compare equal only when both lists begin with a
+// clear and hold the same operations, floats compared bit for bit: then they are the same
+// pixels. A list that does not begin with a clear drew over pixels it does not know, and
+// equals nothing, not even itself. Pixels written into screenCanvas() by hand are not in it.
+struct ScreenPicture {
+    std::vector<ScreenOp> ops;
+    std::string texts;  // the labels' texts, one after the other
+    bool operator==(const ScreenPicture& other) const;
+};
+// A copy of the screen's list; rasterises nothing.
 ScreenPicture screenPicture();
 
 // A development hook: when set, every platform operation reports its name as it is called, so a
