@@ -10,7 +10,7 @@ namespace plod {
 namespace {
 
 constexpr float kMinLegGap = 80.0f;
-// The right leg's tilt while it lowers after an inward lift (-4 up there); the left leg's is +3.
+// The right leg's target tilt while it lowers from an inward lift tilted -4; the left leg's +3.
 constexpr int32_t kLowerInTilt = -3;
 
 // The stepping leg may come no closer than minLegGap to the other leg; only the stepping leg is

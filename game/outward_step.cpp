@@ -16,7 +16,7 @@ constexpr float kMaxStride = 109.0f;
 constexpr float kStartGap = 92.0f;
 constexpr float kHeldStepTravel = 17.0f;
 
-// The right leg's tilt while it lowers after an outward lift (-6 up there); the left leg's is +4.
+// The right leg's target tilt while it lowers from an outward lift tilted -6; the left leg's +4.
 constexpr int32_t kLowerOutTilt = -4;
 
 // Measures the stride against the other leg as it stands now; the other leg's own overreach
