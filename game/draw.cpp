@@ -3,6 +3,7 @@
 #include <string>
 
 #include "arithmetic.h"
+#include "display.h"
 #include "platform.h"
 
 namespace plod {
@@ -11,8 +12,8 @@ namespace {
 
 constexpr float kLegScaleAcross = 41;
 constexpr float kLegScaleDown = 65;
-constexpr float kBodyOffsetX = 3;  // the body sits this far left of the legs' midpoint
-constexpr float kHalf = 2;
+constexpr float kBodyOffsetX = 3;      // the body sits this far left of the legs' midpoint
+constexpr float kMidpointDivisor = 2;  // the legs' midpoint: their sum over this
 
 // Screen y of a point `height` above the ground line, rounded once.
 float screenYAbove(float height) { return roundToFloat(static_cast<Ext>(kGroundY) - height); }
@@ -21,7 +22,9 @@ float screenYAbove(float height) { return roundToFloat(static_cast<Ext>(kGroundY
 
 void drawGroundLine() {
     setDrawColour(0, 0, 0);
-    drawSegment(0, static_cast<float>(kGroundY), 800, static_cast<float>(kGroundY), true);
+    // Across the whole width; the end point's own pixel lies just off the screen.
+    drawSegment(0, static_cast<float>(kGroundY), static_cast<float>(kDisplayWidth),
+                static_cast<float>(kGroundY), true);
     // White stays in force through the frame's logic, up to the pictures: they are untinted.
     setDrawColour(255, 255, 255);
 }
@@ -33,7 +36,8 @@ void drawScene(const Game& game) {
     setSpriteRotation(roundToFloat(static_cast<Ext>(left.tilt) + right.tilt));
     // The midpoint is not rounded before the offset comes off; ties go to even here, so with the
     // legs at 157 and 249.333328 the body's x lands on 200.166656.
-    const float bodyX = roundToFloat((static_cast<Ext>(left.x) + right.x) / kHalf - kBodyOffsetX);
+    const float bodyX =
+        roundToFloat((static_cast<Ext>(left.x) + right.x) / kMidpointDivisor - kBodyOffsetX);
     drawSprite(game.bodySprite, bodyX, screenYAbove(game.bodyHeight), 0);
 
     setSpriteScale(kLegScaleAcross, kLegScaleDown);

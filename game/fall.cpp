@@ -1,13 +1,13 @@
 #include "fall.h"
 
 #include "arithmetic.h"
+#include "overreach.h"
 
 namespace plod {
 
 namespace {
 
 constexpr float kFloorHeight = 31;
-constexpr float kOverreachShare = 0.4f;  // used at its float value, 0.4000000059604645
 constexpr Ext kOffGroundHeight = 34;
 constexpr Ext kOverreachLimit = 10;
 constexpr float kRaisedHeight = 39;
@@ -16,7 +16,7 @@ constexpr int64_t kFallDelay = 8;
 // More than 3 px above the ground, not counting the raise that the leg's own overreach
 // correction gave its foot. Carried unrounded: a float difference could round onto 34.
 bool offGround(const Leg& leg) {
-    return static_cast<Ext>(leg.height) - static_cast<Ext>(kOverreachShare) * leg.overreach >
+    return static_cast<Ext>(leg.height) - static_cast<Ext>(kOverreachHeight) * leg.overreach >
            kOffGroundHeight;
 }
 

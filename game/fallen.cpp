@@ -3,14 +3,12 @@
 #include <initializer_list>
 
 #include "advance_leg.h"
+#include "arithmetic.h"
 #include "pull.h"
 
 namespace plod {
 
 namespace {
-
-bool isBelow(Ext value, Ext bound) { return value < bound; }
-bool isAbove(Ext value, Ext bound) { return value > bound; }
 
 constexpr int32_t kSplayHalfWidth = 76;
 constexpr int32_t kSplayHeight = 34;
@@ -20,6 +18,8 @@ constexpr int64_t kPoseTime = 8;
 constexpr int32_t kStandingHalfWidth = 46;
 constexpr int32_t kStandingHeight = 31;
 constexpr int32_t kStandingAngle = 0;
+// The right leg's; the left leg's is +12, so the body leans while only one leg is pulled in.
+constexpr int32_t kStandingTilt = -12;
 constexpr Ext kPullTime = 3;  // frames per pixel of pull distance
 constexpr Ext kBodyRise = 13, kBodyRisePer = 30;
 constexpr int32_t kResplayShift = 30;
@@ -45,11 +45,11 @@ void catchUp(Game& game) {
     game.rightLeg.phase = Phase::Planted;
     game.targetBodyHeight = kSplayBodyHeight;
     Ext mid = midX(game);
-    for (const FallenSide* side : {&kLeftFallen, &kRightFallen}) {
-        Leg& leg = game.*side->legs.leg;
-        leg.targetX = truncToInt(mid + side->legs.sign * kSplayHalfWidth);
+    for (const LegSide* side : {&kLeftSide, &kRightSide}) {
+        Leg& leg = game.*side->leg;
+        leg.targetX = truncToInt(mid + side->sign * kSplayHalfWidth);
         leg.targetHeight = kSplayHeight;
-        leg.targetAngle = side->splayAngle;
+        leg.targetAngle = kSplayAngle * side->sign;
         leg.targetTilt = kSplayTilt;
     }
     game.rightLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
@@ -68,34 +68,32 @@ void sink(Game& game) {
 void setStandingTargets(Game& game) {
     game.bodyHeight = static_cast<float>(game.targetBodyHeight);
     Ext mid = midX(game);
-    for (const FallenSide* side : {&kLeftFallen, &kRightFallen}) {
-        Leg& leg = game.*side->legs.leg;
-        leg.targetX = truncToInt(mid + side->legs.sign * kStandingHalfWidth);
+    for (const LegSide* side : {&kLeftSide, &kRightSide}) {
+        Leg& leg = game.*side->leg;
+        leg.targetX = truncToInt(mid + side->sign * kStandingHalfWidth);
         leg.targetHeight = kStandingHeight;
         leg.targetAngle = kStandingAngle;
-        leg.targetTilt = side->standingTilt;
+        leg.targetTilt = kStandingTilt * side->sign;
     }
 }
 
 // The leg's key pressed while neither its outward arrow nor the other leg's key is held.
-bool pullAsked(const Game& game, const FallenSide& side) {
-    return game.*side.presses != 0 && !isKeyHeld(side.legs.outwardArrow) &&
-           !isKeyHeld(side.otherKey);
+bool pullAsked(const Game& game, const LegSide& side) {
+    return game.*side.presses != 0 && !isKeyHeld(side.outwardArrow) && !isKeyHeld(side.otherKey);
 }
 
 // The pull takes 3 frames per pixel still to go inward and raises the body 13 px per 30.
-void startPull(Game& game, const FallenSide& side) {
-    Leg& leg = game.*side.legs.leg;
-    Ext distance = side.legs.sign * (static_cast<Ext>(leg.x) - leg.targetX);
+void startPull(Game& game, const LegSide& side) {
+    Leg& leg = game.*side.leg;
+    Ext distance = side.sign * (static_cast<Ext>(leg.x) - leg.targetX);
     leg.deadline = truncToInt(static_cast<Ext>(game.frameNumber) + kPullTime * distance);
     game.targetBodyHeight = truncToInt(game.bodyHeight + distance / kBodyRisePer * kBodyRise);
     leg.phase = Phase::Rising;
 }
 
 // The leg's key pressed with its outward arrow held and the other leg's key up.
-bool resplayAsked(const Game& game, const FallenSide& side) {
-    return game.*side.presses != 0 && !isKeyHeld(side.otherKey) &&
-           isKeyHeld(side.legs.outwardArrow);
+bool resplayAsked(const Game& game, const LegSide& side) {
+    return game.*side.presses != 0 && !isKeyHeld(side.otherKey) && isKeyHeld(side.outwardArrow);
 }
 
 // Spreads both legs 30 px further out from the targets they hold; phases stay.
@@ -103,20 +101,20 @@ void resplay(Game& game) {
     game.rightLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
     game.leftLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
     game.targetBodyHeight = kSplayBodyHeight;
-    for (const FallenSide* side : {&kLeftFallen, &kRightFallen}) {
-        Leg& leg = game.*side->legs.leg;
-        leg.targetX = wrappingAdd(leg.targetX, side->legs.sign * kResplayShift);
+    for (const LegSide* side : {&kLeftSide, &kRightSide}) {
+        Leg& leg = game.*side->leg;
+        leg.targetX = wrappingAdd(leg.targetX, side->sign * kResplayShift);
         leg.targetHeight = kSplayHeight;
-        leg.targetAngle = side->splayAngle;
+        leg.targetAngle = kSplayAngle * side->sign;
         leg.targetTilt = kSplayTilt;
     }
 }
 
 // Each test acts on its own; when several fire, the later writes replace the earlier ones.
 void awaitPlayer(Game& game) {
-    if (pullAsked(game, kRightFallen)) startPull(game, kRightFallen);
-    if (pullAsked(game, kLeftFallen)) startPull(game, kLeftFallen);
-    if (resplayAsked(game, kRightFallen) || resplayAsked(game, kLeftFallen)) resplay(game);
+    if (pullAsked(game, kRightSide)) startPull(game, kRightSide);
+    if (pullAsked(game, kLeftSide)) startPull(game, kLeftSide);
+    if (resplayAsked(game, kRightSide) || resplayAsked(game, kLeftSide)) resplay(game);
 }
 
 // Sinking into the pose last set, then the standing targets, then waiting for the player.
@@ -130,30 +128,6 @@ void runPlantedBranch(Game& game) {
 }
 
 }  // namespace
-
-const FallenSide kRightFallen{
-    .legs = kRightSide,
-    .presses = &Game::pressesF,
-    .otherKey = VirtualKey::D,
-    .splayAngle = -57,
-    .standingTilt = -12,
-    .standUpMargin = 2,
-    .passesStandUp = isBelow,
-    .angleLimit = -57,
-    .insideAngleLimit = isAbove,
-};
-
-const FallenSide kLeftFallen{
-    .legs = kLeftSide,
-    .presses = &Game::pressesD,
-    .otherKey = VirtualKey::F,
-    .splayAngle = 57,
-    .standingTilt = 12,
-    .standUpMargin = -2,
-    .passesStandUp = isAbove,
-    .angleLimit = 57,
-    .insideAngleLimit = isBelow,
-};
 
 void runFallenFrame(Game& game) {
     if (bothPlanted(game))

@@ -10,8 +10,8 @@ namespace plod {
 namespace {
 
 constexpr float kMinLegGap = 80.0f;
-// While the leg lowers the body turns: -3 for the right leg, +3 for the left.
-constexpr int32_t kLowerTilt = -3;
+// The right leg's target tilt while it lowers from an inward lift tilted -4; the left leg's +3.
+constexpr int32_t kLowerInTilt = -3;
 
 // The stepping leg may come no closer than minLegGap to the other leg; only the stepping leg is
 // moved back. The sign turns the right leg's x >= other.x + 80 into the left leg's
@@ -28,9 +28,8 @@ void keepMinLegGap(Game& game, const LegSide& side) {
 void runLiftIn(Game& game, const LegSide& side) {
     Leg& leg = game.*side.leg;
     if (liftContinues(game, side)) {
-        // Not a mirror image: the left leg's lift pays back the right leg's overreach, the right
-        // leg's lift pays nothing.
-        if (side.leg == &Game::leftLeg) payBackOverreach(game, side);
+        // Not a mirror image: only the left leg's lift pays the other leg back.
+        if (side.liftPaysBack) payBackOverreach(game, side);
         advanceLeg(leg, game.frameNumber);
         keepMinLegGap(game, side);
         return;
@@ -39,7 +38,7 @@ void runLiftIn(Game& game, const LegSide& side) {
     leg.phase = Phase::LowerIn;
     leg.targetHeight = kLowerHeight;
     leg.targetX = truncToInt(leg.x);
-    leg.targetTilt = kLowerTilt * side.sign;
+    leg.targetTilt = kLowerInTilt * side.sign;
     leg.deadline = lowerDeadline(game, leg);
 }
 

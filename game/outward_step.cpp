@@ -2,6 +2,7 @@
 
 #include "advance_leg.h"
 #include "arithmetic.h"
+#include "overreach.h"
 
 namespace plod {
 
@@ -15,8 +16,8 @@ constexpr float kMaxStride = 109.0f;
 constexpr float kStartGap = 92.0f;
 constexpr float kHeldStepTravel = 17.0f;
 
-// While the leg lowers the body turns back: -4 for the right leg, +4 for the left.
-constexpr int32_t kLowerTilt = -4;
+// The right leg's target tilt while it lowers from an outward lift tilted -6; the left leg's +4.
+constexpr int32_t kLowerOutTilt = -4;
 
 // Measures the stride against the other leg as it stands now; the other leg's own overreach
 // allows a correspondingly longer stride. A stride beyond kMaxStride leaves the foot short,
@@ -69,7 +70,7 @@ void runLiftOut(Game& game, const LegSide& side) {
     leg.targetHeight = kLowerHeight;
     leg.targetX = truncToInt(leg.x);
     leg.targetAngle = truncToInt(leg.angle);
-    leg.targetTilt = kLowerTilt * side.sign;
+    leg.targetTilt = kLowerOutTilt * side.sign;
     leg.deadline = lowerDeadline(game, leg);
 }
 

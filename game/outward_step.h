@@ -15,12 +15,6 @@ inline constexpr float kSettleOffset = 7.0f;
 inline constexpr int32_t kSettleHeight = 31;
 inline constexpr int64_t kSettleFrames = 20;
 
-// How far an over-stretched foot is pulled back, raised and left turned per unit of overreach;
-// the payback gives back the same amounts.
-inline constexpr float kOverreachX = 1.4f;
-inline constexpr float kOverreachHeight = 0.4f;
-inline constexpr float kOverreachAngle = 0.9f;
-
 // Whether the leg's lift goes on in this frame: during its first ten frames whatever the key
 // does, then while the leg's key is held, up to and including the deadline frame. Queries the
 // key once, in every call.

@@ -1,7 +1,7 @@
 #include "payback.h"
 
 #include "arithmetic.h"
-#include "outward_step.h"
+#include "overreach.h"
 
 namespace plod {
 

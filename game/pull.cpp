@@ -9,30 +9,33 @@ namespace plod {
 namespace {
 
 constexpr int64_t kSlipTime = 4;  // a slip never has more frames than this to run
+constexpr int32_t kStandUpMargin = 2;
 
-// The bound is a 32-bit integer compared exactly with the float x, not converted to a float.
-bool nearStandingX(const Leg& leg, const FallenSide& side) {
-    int32_t bound = wrappingAdd(leg.targetX, side.standUpMargin);
-    return side.passesStandUp(leg.x, bound);
+// Less than 2 px short of the standing x, or anywhere past it toward the other leg: right
+// x < targetX + 2, left x > targetX - 2. The bound is a 32-bit integer compared exactly with the
+// float x; multiplying both sides by the sign is exact.
+bool nearStandingX(const Game& game, const LegSide& side) {
+    const Leg& leg = game.*side.leg;
+    int32_t bound = wrappingAdd(leg.targetX, side.sign * kStandUpMargin);
+    return side.sign * static_cast<Ext>(leg.x) < side.sign * static_cast<Ext>(bound);
 }
 
 }  // namespace
 
 void runPullBranch(Game& game) {
-    pullLegIn(game, kRightFallen);
-    slipLeg(game, kRightFallen);
-    pullLegIn(game, kLeftFallen);
-    slipLeg(game, kLeftFallen);
+    pullLegIn(game, kRightSide);
+    slipLeg(game, kRightSide);
+    pullLegIn(game, kLeftSide);
+    slipLeg(game, kLeftSide);
     testStandUp(game);
 }
 
-void pullLegIn(Game& game, const FallenSide& side) {
-    Leg& leg = game.*side.legs.leg;
+void pullLegIn(Game& game, const LegSide& side) {
+    Leg& leg = game.*side.leg;
     if (leg.phase != Phase::Rising) return;
-    if (isKeyHeld(side.legs.key) && !isKeyHeld(side.legs.outwardArrow) &&
-        game.frameNumber <= leg.deadline) {
+    if (isKeyHeld(side.key) && !isKeyHeld(side.outwardArrow) && game.frameNumber <= leg.deadline) {
         // Each frame with the inward arrow takes a frame off the pull, before the leg moves.
-        if (isKeyHeld(side.legs.inwardArrow)) leg.deadline = wrappingAdd(leg.deadline, -1);
+        if (isKeyHeld(side.inwardArrow)) leg.deadline = wrappingAdd(leg.deadline, -1);
         advanceLeg(leg, game.frameNumber);
         // The body covers the same share of its way as the leg, and arrives with it.
         if (game.frameNumber < leg.deadline)
@@ -49,8 +52,8 @@ void pullLegIn(Game& game, const FallenSide& side) {
 }
 
 void testStandUp(Game& game) {
-    if (!nearStandingX(game.leftLeg, kLeftFallen)) return;
-    if (!nearStandingX(game.rightLeg, kRightFallen)) return;
+    if (!nearStandingX(game, kLeftSide)) return;
+    if (!nearStandingX(game, kRightSide)) return;
     game.leftLeg.phase = Phase::Planted;
     game.rightLeg.phase = Phase::Planted;
     game.posture = Posture::Upright;

@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "display.h"
 #include "draw.h"
 #include "embedded_pictures.h"
 #include "fall.h"
@@ -15,12 +16,12 @@ void startUp(Game& game) {
     registerEmbeddedFile("OldBody.png", kOldBodyPng, kOldBodyPngSize);
     registerEmbeddedFile("gray.png", kGrayPng, kGrayPngSize);
     initPlatform();
-    openDisplay(800, 600, 32, 60, 0);
+    openDisplay(kDisplayWidth, kDisplayHeight, kDisplayDepth, kDisplayRefreshRate, kDisplayFlags);
     setClearColour(255, 255, 255);
     setCentreHandlesOnLoad(true);
     game.bodySprite = loadSprite("OldBody.png", -1);
     game.legSprite = loadSprite("gray.png", -1);
-    if (!game.frameTimer) game.frameTimer = startTickTimer(60.0f);
+    if (!game.frameTimer) game.frameTimer = startTickTimer(kFrameTimerRate);
     game.posture = Posture::Upright;
 }
 
@@ -31,6 +32,24 @@ void waitForFrameTimer(Game& game) {
         if (keyPresses(VirtualKey::Escape) != 0) quitProgram();
         if (tickCount(game.frameTimer) != 0) return;
     }
+}
+
+// One pass of the frame loop: clear, ground line, the frame's logic, the scene, the frame wait,
+// the frame count, the timer's replacement and the presentation.
+void runFrame(Game& game) {
+    clearFrame();
+    drawGroundLine();
+    runFrameLogic(game);
+    drawScene(game);
+
+    waitForFrameTimer(game);
+    game.frameNumber += 1;
+    // Exactly one frame timer exists at any time: the new one starts before the old one goes.
+    stopTickTimer(game.frameTimer);
+    TickTimer* next = startTickTimer(kFrameTimerRate);
+    releaseTickTimer(game.frameTimer);
+    game.frameTimer = next;
+    presentFrame();
 }
 
 }  // namespace
@@ -48,22 +67,6 @@ void runFrameLogic(Game& game) {
     // The fall test sees this frame's floored heights, and so does the drawing.
     applyHeightFloor(game);
     testForFall(game);
-}
-
-void runFrame(Game& game) {
-    clearFrame();
-    drawGroundLine();
-    runFrameLogic(game);
-    drawScene(game);
-
-    waitForFrameTimer(game);
-    game.frameNumber += 1;
-    // Exactly one frame timer exists at any time: the new one starts before the old one goes.
-    stopTickTimer(game.frameTimer);
-    TickTimer* next = startTickTimer(60.0f);
-    releaseTickTimer(game.frameTimer);
-    game.frameTimer = next;
-    presentFrame();
 }
 
 void runGame(Game& game) {

@@ -1,6 +1,7 @@
 #include "slip.h"
 
 #include "arithmetic.h"
+#include "fallen.h"
 
 namespace plod {
 
@@ -16,12 +17,19 @@ float slipAway(float value, int32_t target, Ext left) {
     return roundToFloat(static_cast<Ext>(value) - step / kSlipDivisor);
 }
 
+// A slip step starts only while the leg is turned outward less than in the splayed stance:
+// right angle > -57, left angle < 57. The sign turns the left leg's angle into the right leg's
+// terms, exactly.
+bool insideAngleLimit(const Leg& leg, const LegSide& side) {
+    return side.sign * static_cast<Ext>(leg.angle) > static_cast<Ext>(kSplayAngle);
+}
+
 }  // namespace
 
-void slipLeg(Game& game, const FallenSide& side) {
-    Leg& leg = game.*side.legs.leg;
+void slipLeg(Game& game, const LegSide& side) {
+    Leg& leg = game.*side.leg;
     if (leg.phase != Phase::Slipping) return;
-    if (game.frameNumber < leg.deadline && side.insideAngleLimit(leg.angle, side.angleLimit)) {
+    if (game.frameNumber < leg.deadline && insideAngleLimit(leg, side)) {
         Ext left = framesLeft(leg.deadline, game.frameNumber);
         leg.x = slipAway(leg.x, leg.targetX, left);
         leg.height = slipAway(leg.height, leg.targetHeight, left);

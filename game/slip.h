@@ -1,7 +1,6 @@
 #pragma once
 // Slipping back: a pull let go before its deadline slides the leg and the body back, away from
 // the standing targets, for at most four frames; then the leg rests.
-#include "fallen.h"
 #include "state.h"
 
 namespace plod {
@@ -10,6 +9,6 @@ namespace plod {
 // limit, x, height, angle, tilt and the body each move away from their targets by a twentieth
 // of the step that would bring them closer; otherwise the leg turns Planted with its deadline
 // one frame back. Other phases are left alone.
-void slipLeg(Game& game, const FallenSide& side);
+void slipLeg(Game& game, const LegSide& side);
 
 }  // namespace plod

@@ -57,19 +57,43 @@ struct Game {
     int32_t pressesD = 0;
 };
 
-// What differs between the two legs' mirror-image rules.
+// What differs between the two legs' mirror-image rules. Everything else is written once, the
+// directions turned by `sign`.
 struct LegSide {
     Leg Game::*leg;
     Leg Game::*other;
+    int32_t Game::*presses;   // this frame's presses of the leg's key
     VirtualKey key;           // F for the right leg, D for the left
+    VirtualKey otherKey;      // the other leg's key
     VirtualKey outwardArrow;  // points away from the other leg
     VirtualKey inwardArrow;
     int sign;  // +1: outward is +x (right leg); -1: outward is -x (left leg)
+    // The one rule that is not a mirror image: the left leg's lift pays back the right leg's
+    // overreach, the right leg's lift pays nothing. Both legs' settles pay.
+    bool liftPaysBack;
 };
 
-inline constexpr LegSide kRightSide{&Game::rightLeg,   &Game::leftLeg,   VirtualKey::F,
-                                    VirtualKey::Right, VirtualKey::Left, +1};
-inline constexpr LegSide kLeftSide{&Game::leftLeg,   &Game::rightLeg,   VirtualKey::D,
-                                   VirtualKey::Left, VirtualKey::Right, -1};
+inline constexpr LegSide kRightSide{
+    .leg = &Game::rightLeg,
+    .other = &Game::leftLeg,
+    .presses = &Game::pressesF,
+    .key = VirtualKey::F,
+    .otherKey = VirtualKey::D,
+    .outwardArrow = VirtualKey::Right,
+    .inwardArrow = VirtualKey::Left,
+    .sign = +1,
+    .liftPaysBack = false,
+};
+inline constexpr LegSide kLeftSide{
+    .leg = &Game::leftLeg,
+    .other = &Game::rightLeg,
+    .presses = &Game::pressesD,
+    .key = VirtualKey::D,
+    .otherKey = VirtualKey::F,
+    .outwardArrow = VirtualKey::Left,
+    .inwardArrow = VirtualKey::Right,
+    .sign = -1,
+    .liftPaysBack = true,
+};
 
 }  // namespace plod

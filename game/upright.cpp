@@ -15,16 +15,15 @@ enum class Direction { Outward, Inward };
 // held and the other arrow is not, starts a step of a Planted leg. What differs between rules:
 struct StartRule {
     const LegSide& side;
-    int32_t Game::*presses;  // this frame's presses of the leg's key
     Direction direction;
     int32_t targetAngle;
     int32_t targetTilt;
 };
 
-constexpr StartRule kRightOut{kRightSide, &Game::pressesF, Direction::Outward, -25, -6};
-constexpr StartRule kRightIn{kRightSide, &Game::pressesF, Direction::Inward, 0, -4};
-constexpr StartRule kLeftOut{kLeftSide, &Game::pressesD, Direction::Outward, 25, 6};
-constexpr StartRule kLeftIn{kLeftSide, &Game::pressesD, Direction::Inward, 0, 4};
+constexpr StartRule kRightOut{kRightSide, Direction::Outward, -25, -6};
+constexpr StartRule kRightIn{kRightSide, Direction::Inward, 0, -4};
+constexpr StartRule kLeftOut{kLeftSide, Direction::Outward, 25, 6};
+constexpr StartRule kLeftIn{kLeftSide, Direction::Inward, 0, 4};
 
 constexpr int32_t kLiftHeight = 45;
 constexpr int kLiftTravel = 10;
@@ -40,7 +39,7 @@ void applyStartRule(Game& game, const StartRule& rule) {
     // last, so the arrows are queried even while the leg is busy.
     if (!isKeyHeld(arrow)) return;
     if (isKeyHeld(otherArrow)) return;
-    if (game.*rule.presses == 0) return;
+    if (game.*side.presses == 0) return;
     if (leg.phase != Phase::Planted) return;
 
     leg.phase = outward ? Phase::LiftOut : Phase::LiftIn;

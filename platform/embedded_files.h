@@ -2,8 +2,9 @@
 // Bytes compiled into the program, made openable by name. The list lives for the whole process;
 // registration does not copy the bytes.
 //
-//     registerEmbeddedFile("gray.png", kGrayPng, sizeof kGrayPng);
-//     std::optional<EmbeddedStream> s = openEmbeddedFile("gray.png", "rb");
+//     static const unsigned char kBytes[] = {0x89, 'P', 'N', 'G'};
+//     registerEmbeddedFile("tiny.png", kBytes, sizeof kBytes);  // platform.h
+//     std::optional<EmbeddedStream> s = openEmbeddedFile("tiny.png", "rb");  // s->size == 4
 #include <cstddef>
 #include <optional>
 #include <string>

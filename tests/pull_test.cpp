@@ -157,7 +157,7 @@ TEST(PullLegIn, QueriesKeysOnlyAsFarAsTheTestGoes) {
         // A deadline ahead by 4 stays 4 ahead when the pull turns to a slip.
         leg.deadline = S + 4;
         holdKeys(c.held);
-        pullLegIn(game, c.right ? kRightFallen : kLeftFallen);
+        pullLegIn(game, c.right ? kRightSide : kLeftSide);
         EXPECT_EQ(heldQueriesThisFrame(), c.queries);
         EXPECT_EQ(leg.phase, c.after);
         EXPECT_EQ(leg.deadline, S + 4 + c.deadlineChange);
@@ -177,7 +177,7 @@ TEST(PullLegIn, LetGoMovesADeadlineAheadToFourFrames) {
         game.leftLeg.phase = Phase::Rising;
         game.leftLeg.deadline = static_cast<int32_t>(E + c.ahead);
         holdKeys("");
-        pullLegIn(game, kLeftFallen);
+        pullLegIn(game, kLeftSide);
         EXPECT_EQ(game.leftLeg.phase, Phase::Slipping) << c.ahead;
         EXPECT_EQ(game.leftLeg.deadline, E + c.after) << c.ahead;
     }
@@ -193,10 +193,10 @@ TEST(PullLegIn, TapEndsInTheNextFrameWithoutMoving) {
     ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
 
     game.frameNumber = S + 1;
-    pullLegIn(game, kRightFallen);
+    pullLegIn(game, kRightSide);
     EXPECT_EQ(game.rightLeg.phase, Phase::Slipping);
     EXPECT_EQ(game.rightLeg.deadline, S + 5);
-    slipLeg(game, kRightFallen);
+    slipLeg(game, kRightSide);
 
     Game unmoved = splayed(S - 1);
     unmoved.frameNumber = S + 1;

@@ -178,7 +178,7 @@ TEST(SlipLeg, TwentiethOfTheStepIsNotRounded) {
     game.rightLeg.angle = -40;
     game.rightLeg.tilt = -0.5f;
     game.rightLeg.deadline = E + 1;
-    slipLeg(game, kRightFallen);
+    slipLeg(game, kRightSide);
     EXPECT_EQ(g9(game.rightLeg.tilt), "0.075000003");
 }
 
@@ -196,7 +196,7 @@ TEST(SlipLeg, HeightBelowTheFloorIsRaisedInTheSameFrame) {
                      .targetAngle = -57,
                      .deadline = E + 4};
     Game direct = game;
-    slipLeg(direct, kRightFallen);
+    slipLeg(direct, kRightSide);
     EXPECT_EQ(g9(direct.rightLeg.height), "30.9624996");
     playFrame(game);
     EXPECT_EQ(g9(game.rightLeg.height), "31");
