@@ -2,11 +2,16 @@
 // The game's arithmetic: formulas are carried in the x87 80-bit extended format (64-bit
 // significand, round to nearest, ties to even); stored values are 32-bit floats and integers.
 // Write every formula with `Ext` operands: plain float arithmetic would round at every step.
+#include <cfloat>
 #include <cstdint>
+
+#include "float_rules.h"
 
 namespace plod {
 
 using Ext = long double;
+// The x87 format; -mlong-double-64 or -mlong-double-128 would change every formula.
+static_assert(LDBL_MANT_DIG == 64, "the game's formulas need the 80-bit extended format");
 
 // An intermediate or stored value rounded to the nearest 32-bit float, ties to even.
 inline float roundToFloat(Ext v) { return static_cast<float>(v); }

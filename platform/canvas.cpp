@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "float_rules.h"
 #include "font.h"
 #include "picture.h"
 
@@ -167,7 +168,8 @@ bool narrowTo(int& lo, int& hi, Predicate holds) {
     return true;
 }
 
-// Rows j0..j1 and columns i0..i1 are the sprite's bounding box on the canvas. Every centre goes
+// Rows j0..j1 and columns i0..i1 are the sprite's bounding box on the canvas; within a row,
+// columns are counted from i0, so that no pointer is formed before a buffer. Every centre goes
 // through the inverse mapping of canvas.h; unscaled (kDivide false) the divisions by 1 are left
 // out, which changes nothing. Along a row the computed u and v are monotone in the column (each
 // step of the arithmetic is a correctly rounded monotone operation), so each of the four edge
@@ -181,14 +183,15 @@ void drawSpriteBox(Canvas& canvas, const SpriteDraw d, int i0, int i1, int j0, i
     const size_t canvasWidth = static_cast<size_t>(canvas.width);
     // c * dx and s * dx depend on the column only: work them out once per drawing, not once per
     // pixel (the same products, so the same values). The buffer only ever grows.
+    const size_t columns = static_cast<size_t>(i1 - i0 + 1);
     thread_local std::vector<double> columnTerms;
-    columnTerms.resize(std::max(columnTerms.size(), 2 * static_cast<size_t>(i1 - i0 + 1)));
-    double* const cdx = columnTerms.data() - i0;
-    double* const sdx = cdx + (i1 - i0 + 1);
+    columnTerms.resize(std::max(columnTerms.size(), 2 * columns));
+    double* const cdx = columnTerms.data();
+    double* const sdx = cdx + columns;
     for (int i = i0; i <= i1; ++i) {
         const double dx = (i + 0.5) - d.x;
-        cdx[i] = d.c * dx;
-        sdx[i] = d.s * dx;
+        cdx[i - i0] = d.c * dx;
+        sdx[i - i0] = d.s * dx;
     }
     const bool single = d.width == 1 && d.height == 1;
     uint32_t singleColour = 0;
@@ -208,14 +211,14 @@ void drawSpriteBox(Canvas& canvas, const SpriteDraw d, int i0, int i1, int j0, i
             if constexpr (kDivide) sv /= d.sy;
             return d.hy + sv;
         };
-        int lo = i0, hi = i1;
+        int lo = 0, hi = i1 - i0;
         const bool any =
             narrowTo(lo, hi, [&](int i) { return d.uFromZero ? uAt(i) >= 0 : uAt(i) > 0; }) &&
             narrowTo(lo, hi, [&](int i) { return d.uFromZero ? uAt(i) < w : uAt(i) <= w; }) &&
             narrowTo(lo, hi, [&](int i) { return d.vFromZero ? vAt(i) >= 0 : vAt(i) > 0; }) &&
             narrowTo(lo, hi, [&](int i) { return d.vFromZero ? vAt(i) < h : vAt(i) <= h; });
         if (!any) continue;
-        uint32_t* row = pixels + static_cast<size_t>(j) * canvasWidth;
+        uint32_t* row = pixels + static_cast<size_t>(j) * canvasWidth + i0;
         if (single) {
             // A one-pixel picture gives its pixel at every sample point, filtered or not.
             if (singleDrawn) std::fill(row + lo, row + hi + 1, singleColour);
@@ -252,6 +255,9 @@ uint32_t drawColour(const Canvas& canvas) {
 }  // namespace
 
 SpriteTurn spriteTurn(float degrees) {
+    // No turn at all: nothing mapped with it lands inside a picture (and the quarter count below
+    // would be NaN converted to int).
+    if (!std::isfinite(degrees)) return {NAN, NAN};
     // Take out whole quarter turns first, so that 90, 180 and -90 give exact zeros and ones; the
     // remainder is exact too (fmod is, and so is the subtraction of a small multiple of 90).
     double d = std::fmod(static_cast<double>(degrees), 360.0);
@@ -307,8 +313,18 @@ void canvasSegment(Canvas& canvas, float x1, float y1, float x2, float y2, bool 
     lo = std::max(lo, 0.0);
     hi = std::min(hi, static_cast<double>(limit - 1));
     const double slope = a1 != a0 ? (m1 - m0) / (a1 - a0) : 0;
+    // The minor coordinate is followed from an end whose terms stay small: from an end where
+    // they are huge (a slanted line from 1e30), they cancel near the canvas and lose every
+    // pixel to rounding. A line with no such end cannot be placed, and draws nothing.
+    auto followable = [&](double a, double m) {
+        return std::abs(m) + std::abs(a * slope) <= kFarAway;
+    };
+    const bool fromStart = followable(a0, m0);
+    if (!fromStart && !followable(a1, m1)) return;
+    const double fromA = fromStart ? a0 : a1;
+    const double fromM = fromStart ? m0 : m1;
     for (int64_t k = static_cast<int64_t>(lo); k <= static_cast<int64_t>(hi); ++k) {
-        const double minor = std::floor(clampFar(m0 + ((k + 0.5) - a0) * slope));
+        const double minor = std::floor(clampFar(fromM + ((k + 0.5) - fromA) * slope));
         const auto m = static_cast<int64_t>(minor);
         if (alongX)
             plot(canvas, k, m, colour);
@@ -322,6 +338,10 @@ void canvasSprite(Canvas& canvas, const Sprite& sprite, float x, float y) {
         sprite.rgba.size() < static_cast<size_t>(sprite.width) * sprite.height * 4)
         return;
     if (canvas.width <= 0 || canvas.height <= 0) return;
+    // A NaN or infinite placement has no pixels to cover.
+    for (float v :
+         {x, y, canvas.rotation, canvas.scaleX, canvas.scaleY, sprite.handleX, sprite.handleY})
+        if (!std::isfinite(v)) return;
     const SpriteTurn turn = spriteTurn(canvas.rotation);
     const double c = turn.cos, s = turn.sin;
     const double sx = canvas.scaleX, sy = canvas.scaleY;

@@ -42,7 +42,9 @@ void canvasClear(Canvas& canvas);
 // A 1-pixel line in the drawing colour from (x1, y1) to (x2, y2), both moved half a pixel right
 // and down onto pixel centres. One pixel is drawn per column (or per row, when the line is
 // steeper than 45 degrees) from the start point's pixel up to, but not including, the end
-// point's pixel; `lastPixel` adds the end point's pixel. Pixels off the canvas are skipped.
+// point's pixel; `lastPixel` adds the end point's pixel. Pixels off the canvas are skipped. A NaN
+// or infinite end draws nothing, and so does a slanted line whose ends both lie about 1e12
+// pixels or more away, whose course across the canvas is lost to rounding.
 void canvasSegment(Canvas& canvas, float x1, float y1, float x2, float y2, bool lastPixel);
 
 // Draws `sprite` with its handle on (x, y), scaled by (scaleX, scaleY) along its own axes and then
@@ -61,16 +63,18 @@ void canvasSegment(Canvas& canvas, float x1, float y1, float x2, float y2, bool 
 // is top = p00 + (p10 - p00) * tu, bottom = p01 + (p11 - p01) * tu, top + (bottom - top) * tv,
 // then rounded to the nearest integer (halves up). Nearest: pixel floor(u), floor(v), clamped.
 // Tint: channel * drawColour / 255, rounded to the nearest integer.
+// A NaN or infinite position, rotation, scale or handle draws nothing, as does a zero scale.
 void canvasSprite(Canvas& canvas, const Sprite& sprite, float x, float y);
 
 // Text in the built-in 8 by 16 font (font.h): the set bits of each glyph in the drawing colour,
 // the first cell's top-left corner at (x, y), the pen moving 8 pixels right per character. A
 // character outside 32 to 127 draws nothing and does not move the pen. A glyph pixel lands on
-// the screen pixel whose centre lies in it (top and left edges included), as with sprites.
+// the screen pixel whose centre lies in it (top and left edges included), as with sprites. A
+// NaN or infinite position draws nothing.
 void canvasLabel(Canvas& canvas, const std::string& text, float x, float y);
 
 // The cosine and sine of a rotation in degrees, exact at every multiple of 90 degrees, so that
-// a quarter turn keeps pixel edges on pixel edges.
+// a quarter turn keeps pixel edges on pixel edges. A NaN or infinite rotation gives NaN for both.
 struct SpriteTurn {
     double cos = 1;
     double sin = 0;

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "embedded_files.h"
+#include "float_rules.h"
 #include "platform.h"
 #include "screen.h"
 

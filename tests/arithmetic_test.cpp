@@ -40,6 +40,15 @@ TEST(Deadlines, KeepTheLow32BitsAndCompareSignExtended) {
     EXPECT_EQ(static_cast<double>(framesLeft(130, 100)), 30.0);
 }
 
+// Built for a target with fused multiply-adds, the compiler must still round every product
+// before it is added: fused, (1 + 2^-30)^2 - (1 + 2^-29) would keep the 2^-60 that rounding drops.
+TEST(FloatRules, AProductIsRoundedBeforeItIsAdded) {
+    volatile double factor = 1 + std::ldexp(1.0, -30);
+    volatile double addend = -(1 + std::ldexp(1.0, -29));
+    const double a = factor, c = addend;
+    EXPECT_EQ(a * a + c, 0.0);
+}
+
 Leg firstLift() {
     Leg leg{.x = 249};
     leg.targetX = 259;

@@ -348,6 +348,104 @@ TEST(CanvasSprite, PicturesOffTheCanvasDrawOnlyWhatIsOnIt) {
     EXPECT_EQ(coveredBy(flat, 0xFF000000u).count, 0);
 }
 
+// A NaN or infinite rotation, scale, position or handle has no pixels to cover, and converting
+// it to a pixel index would be undefined.
+TEST(CanvasSprite, NonFiniteInputDrawsNothing) {
+    struct Case {
+        float rotation, scaleX, scaleY, x, y;
+    };
+    const Case cases[] = {
+        {NAN, 1, 1, 12, 8},
+        {INFINITY, 1, 1, 12, 8},
+        {-INFINITY, 41, 65, 12, 8},
+        {0, NAN, 1, 12, 8},
+        {0, 1, NAN, 12, 8},
+        {25, INFINITY, 65, 12, 8},
+        {25, 41, -INFINITY, 12, 8},
+        {0, INFINITY, INFINITY, 12, 8},
+        {0, 1, 1, NAN, 8},
+        {0, 1, 1, 12, INFINITY},
+        {-25, 41, 65, -INFINITY, NAN},
+    };
+    const Sprite pictures[] = {patternPicture(5, 4, 2.5f, 2, true),
+                               patternPicture(5, 4, 2.5f, 2, false),
+                               makePicture(1, 1, {{114, 114, 114, 255}}, 0.5f, 0.5f, true)};
+    for (const Case& k : cases)
+        for (const Sprite& picture : pictures) {
+            Canvas canvas = patternedCanvas(24, 16);
+            canvas.rotation = k.rotation;
+            canvas.scaleX = k.scaleX;
+            canvas.scaleY = k.scaleY;
+            const Canvas before = canvas;
+            canvasSprite(canvas, picture, k.x, k.y);
+            EXPECT_EQ(countDifferences(canvas, before), 0)
+                << "rotation " << k.rotation << " scale " << k.scaleX << "x" << k.scaleY << " at ("
+                << k.x << ", " << k.y << ") picture " << picture.width << "x" << picture.height;
+        }
+    for (float handle : {NAN, INFINITY}) {
+        Sprite picture = patternPicture(5, 4, 2.5f, 2, true);
+        picture.handleY = handle;
+        Canvas canvas = patternedCanvas(24, 16);
+        const Canvas before = canvas;
+        canvasSprite(canvas, picture, 12, 8);
+        EXPECT_EQ(countDifferences(canvas, before), 0) << "handle " << handle;
+    }
+}
+
+// Far positions, huge and tiny scales and huge rotations still draw what the mapping puts on
+// the canvas, pixel for pixel as the reference, and no index leaves its buffer.
+TEST(CanvasSprite, ExtremeFiniteInputDrawsWhatTheMappingPutsOnTheCanvas) {
+    constexpr int kWhole = 24 * 16;
+    constexpr int kAny = -1;  // no simple count: the reference alone decides
+    struct Case {
+        float rotation, scaleX, scaleY, x, y;
+        int covered;  // pixels an opaque 5 by 4 picture with its handle at its centre covers
+    };
+    const Case cases[] = {
+        {0, 1, 1, 3e38f, 8, 0},
+        {0, 1, 1, -3e38f, -3e38f, 0},
+        {45, 1, 1, 1e30f, -1e30f, 0},
+        // So large that the canvas sees one picture point, 1.5 and 1 from the corner.
+        {0, 1e30f, 1e30f, 1e30f, 1e30f, kWhole},
+        {0, 3e38f, 3e38f, 0, 0, kWhole},
+        {33, -3e38f, 3e38f, -3e38f, 3e38f, kWhole},
+        {45, 1e30f, 1e30f, 1e30f, -1e30f, kWhole},
+        {90, 1e30f, 1e-30f, 3e38f, -3e38f, kAny},
+        // So thin that only centres exactly on the handle's column (or on the handle) are inside.
+        {0, 1e-45f, 1, 12.5f, 8, 4},
+        {0, 1e-30f, 1e-30f, 12.5f, 8.5f, 1},
+        {0, 0, 5, 12, 8, 0},
+        {0, -0.0f, -0.0f, 12, 8, 0},
+        {1e30f, 1, 1, 12, 8, kAny},
+        {-3e38f, 2.5f, 0.75f, 12, 8, kAny},
+        {359.99997f, 41, 65, 12.3f, 8.7f, kAny},
+    };
+    std::vector<Rgba> opaque(20);
+    for (size_t k = 0; k < opaque.size(); ++k)
+        opaque[k] = {static_cast<uint8_t>(k * 11), static_cast<uint8_t>(200 - k), 7, 255};
+    const Sprite pictures[] = {makePicture(5, 4, opaque, 2.5f, 2, true),
+                               patternPicture(5, 4, 2.5f, 2, true),
+                               patternPicture(5, 4, 2.5f, 2, false)};
+    for (const Case& k : cases)
+        for (const Sprite& picture : pictures) {
+            Canvas fast = patternedCanvas(24, 16);
+            fast.rotation = k.rotation;
+            fast.scaleX = k.scaleX;
+            fast.scaleY = k.scaleY;
+            Canvas slow = fast;
+            const Canvas before = fast;
+            canvasSprite(fast, picture, k.x, k.y);
+            referenceSprite(slow, picture, k.x, k.y);
+            SCOPED_TRACE(testing::Message()
+                         << "rotation " << k.rotation << " scale " << k.scaleX << "x" << k.scaleY
+                         << " at (" << k.x << ", " << k.y << ")");
+            EXPECT_EQ(countDifferences(fast, slow), 0);
+            if (&picture == &pictures[0] && k.covered != kAny) {
+                EXPECT_EQ(countDifferences(fast, before), k.covered);
+            }
+        }
+}
+
 TEST(CanvasSegment, TheGroundLineBlackensRowFiveHundredSeventyAcrossTheScreen) {
     Canvas canvas(800, 600);
     canvas.clearRed = canvas.clearGreen = canvas.clearBlue = 255;
@@ -390,6 +488,55 @@ TEST(CanvasSegment, TheEndPointsPixelIsDrawnOnlyWithLastPixel) {
                 if (canvas.pixel(i, j) != 0xFF000000u) drawn.insert({i, j});
         std::set<std::pair<int, int>> expected(k.pixels.begin(), k.pixels.end());
         EXPECT_EQ(drawn, expected)
+            << "(" << k.x1 << "," << k.y1 << ")-(" << k.x2 << "," << k.y2 << ")";
+    }
+}
+
+std::set<std::pair<int, int>> drawnPixels(const Canvas& canvas, uint32_t background) {
+    std::set<std::pair<int, int>> drawn;
+    for (int j = 0; j < canvas.height; ++j)
+        for (int i = 0; i < canvas.width; ++i)
+            if (canvas.pixel(i, j) != background) drawn.insert({i, j});
+    return drawn;
+}
+
+// A line is followed from an end near the canvas; a NaN or infinite end draws nothing, and so
+// does a slanted line whose ends both lie so far away that its course is lost to rounding.
+TEST(CanvasSegment, FarAndNonFiniteEndsDrawOnlyWhatCanBePlaced) {
+    struct Case {
+        float x1, y1, x2, y2;
+        bool last;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const std::vector<std::pair<int, int>> diagonalFromThree = {
+        {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}};
+    const std::vector<std::pair<int, int>> row5 = {{0, 5}, {1, 5}, {2, 5}, {3, 5},
+                                                   {4, 5}, {5, 5}, {6, 5}, {7, 5}};
+    const std::vector<std::pair<int, int>> column2 = {{2, 0}, {2, 1}, {2, 2}, {2, 3},
+                                                      {2, 4}, {2, 5}, {2, 6}, {2, 7}};
+    const Case cases[] = {
+        // Followed from the far end, every column would land on row 0.
+        {1e30f, 1e30f, 3, 3, true, diagonalFromThree},
+        {3, 3, 1e30f, 1e30f, false, diagonalFromThree},
+        {-1e30f, -1e30f, 1e30f, 1e30f, true, {}},
+        {3e38f, -3e38f, -3e38f, 3e38f, true, {}},
+        {-1e30f, 5, 1e30f, 5, false, row5},
+        {2, -3e38f, 2, 3e38f, true, column2},
+        {1e30f, 5, 7, 5, true, {{7, 5}}},
+        // Far ends, but so nearly level that the line can be followed from either.
+        {-1e13f, 4, 1e13f, 5, true, row5},
+        {INFINITY, 1, 2, 3, true, {}},
+        {1, 2, -INFINITY, 3, true, {}},
+        {1, NAN, 6, 3, true, {}},
+        {1, 2, 6, NAN, false, {}},
+        {-INFINITY, 5, INFINITY, 5, true, {}},
+    };
+    for (const Case& k : cases) {
+        Canvas canvas(8, 8);
+        canvas.drawRed = 255;
+        canvasSegment(canvas, k.x1, k.y1, k.x2, k.y2, k.last);
+        const std::set<std::pair<int, int>> expected(k.pixels.begin(), k.pixels.end());
+        EXPECT_EQ(drawnPixels(canvas, 0xFF000000u), expected)
             << "(" << k.x1 << "," << k.y1 << ")-(" << k.x2 << "," << k.y2 << ")";
     }
 }
@@ -445,6 +592,17 @@ TEST(CanvasLabel, TextPartlyOffTheCanvasDrawsOnlyWhatIsOnIt) {
     for (float x : {-1e30f, 1e30f, 36.0f, -7.0f})
         for (float y : {-1e30f, 1e30f, 35.0f, -15.0f}) canvasLabel(whole, "MW@#", x, y);
     EXPECT_EQ(whole.pixels.size(), 1600u);
+}
+
+TEST(CanvasLabel, NonFiniteAndFarPositionsDrawNothing) {
+    const float positions[][2] = {{NAN, 2},       {2, NAN},    {INFINITY, 2},      {2, -INFINITY},
+                                  {-1e30f, 2},    {1e30f, 2},  {2, 1e30f},         {2, -3e38f},
+                                  {3e38f, 3e38f}, {-1e12f, 2}, {-2147483648.0f, 2}};
+    for (const auto& at : positions) {
+        Canvas canvas(40, 20);
+        canvasLabel(canvas, "MW@#", at[0], at[1]);
+        EXPECT_EQ(coveredBy(canvas, 0xFF000000u).count, 0) << at[0] << "," << at[1];
+    }
 }
 
 TEST(Font, EveryCodeFromThirtyTwoToOneHundredTwentySevenHasItsOwnGlyph) {

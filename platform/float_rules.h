@@ -1,0 +1,20 @@
+#pragma once
+// Every floating operation that the game's numbers and the drawn pixels depend on must round
+// exactly as written: one rounding per operation, in the type written, never a product fused
+// into a sum or reordered. Including this header refuses a build whose flags would break that.
+// Fused multiply-adds leave no trace in the preprocessor; the build turns them off for every
+// target with -ffp-contract=off, placed after any flags a packager gives.
+//
+//     #include "float_rules.h"  // first thing in a file whose floating results must not vary
+#include <cfloat>
+
+#if defined(__FAST_MATH__) || defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__) || \
+    defined(__NO_SIGNED_ZEROS__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__)
+#error "plod's numbers need IEEE arithmetic: build without -ffast-math and its parts"
+#endif
+
+// 0: float and double operations are carried in their own types, not in x87 registers
+// (-mfpmath=387 or a 32-bit x87 target gives 2, and every result would round twice or not at all).
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+#error "plod's numbers need float and double arithmetic evaluated in its own type (SSE, not x87)"
+#endif
