@@ -25,8 +25,7 @@ bool Pacer::refreshPresented(uint64_t now) {
     if (presentsSinceStall_ < kRunLength) ++presentsSinceStall_;
     if (++runIntervals_ < kRunLength) return false;
 
-    double frame =
-        static_cast<double>(now - runStart_) / ticksPerSecond_ / kRunLength * 60.0;
+    double frame = static_cast<double>(now - runStart_) / ticksPerSecond_ / kRunLength * 60.0;
     if (frame < kRefreshLow || frame > kRefreshHigh) return switchToClock();
     // The present that ends a run starts the next, so that no interval goes unseen.
     runIntervals_ = 0;

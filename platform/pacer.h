@@ -2,9 +2,9 @@
 // When the display backend sends a picture, and whether it must: fed timestamps (integer ticks
 // of a clock of a given frequency) and window events, it answers without touching a screen.
 //
-//     Pacer pacer(SDL_GetPerformanceFrequency(), true);  // the renderer holds presents to vsync
+//     Pacer pacer(SDL_GetPerformanceFrequency(), vsync);
 //     if (pacer.followsRefresh()) { present(); if (pacer.refreshPresented(now())) vsyncOff(); }
-//     else { sleepUntil(pacer.clockSlot(now())); if (changed || !pacer.maySkipUnchanged()) present(); }
+//     else { sleepUntil(pacer.clockSlot(now())); if (changed || !pacer.maySkipUnchanged()) ... }
 #include <cstdint>
 
 namespace plod {

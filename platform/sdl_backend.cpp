@@ -285,7 +285,6 @@ void sendPicture(Backend& b) {
     b.pacer.pictureSent();
 }
 
-
 bool isSixtyHz(int refreshRate) { return refreshRate >= 59 && refreshRate <= 61; }
 
 // The screen's own mode of this size with the refresh rate nearest the one asked for; a mode

@@ -115,7 +115,8 @@ TEST(Pacer, AStallOfTheWholeProgramIsNotTheScreensRate) {
         {"just over six frames", {{50, 84 * kMs}}, -1},
         {"a second stall within a run's length", {{50, 1000 * kMs}, {120, 200 * kMs}}, 121},
         // Six frames is an interval like any other: two of them spoil the run they lie in.
-        {"six frames twice", {{50, 5 * kNanoseconds / 60}, {60, 5 * kNanoseconds / 60}},
+        {"six frames twice",
+         {{50, 5 * kNanoseconds / 60}, {60, 5 * kNanoseconds / 60}},
          Pacer::kRunLength},
     };
     for (const auto& c : cases) {

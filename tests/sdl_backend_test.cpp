@@ -4,10 +4,9 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <chrono>
 #include <csignal>
