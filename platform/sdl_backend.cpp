@@ -10,11 +10,13 @@
 #include <cfenv>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,10 +38,9 @@ struct TickTimer {
 
 namespace {
 
-// How long tickCount sleeps at most when nothing is pending. A pushed timer tick wakes it (SDL
-// sends the window a wake-up), and so does input; the limit, longer than the frame timer's
-// period so that a working wake-up never meets it, only bounds the delay where a video driver
-// cannot be woken.
+// How long tickCount sleeps at most before it lets the wait loop look again. A timer's tick
+// wakes it at once; the limit, longer than the frame timer's period so that a running timer
+// always comes first, only bounds the wait for a timer that ticks slowly or not at all.
 constexpr int kIdleWaitMs = 20;
 
 constexpr VirtualKey kKeys[] = {VirtualKey::F, VirtualKey::D, VirtualKey::Right, VirtualKey::Left,
@@ -208,6 +209,24 @@ void handleEvent(Backend& b, const SDL_Event& e) {
     }
 }
 
+// Counts the ticks pushed by any timer, so that the frame wait can sleep until one comes without
+// asking the window system: waking an SDL wait through X11 takes a round trip through the X
+// server, and every look at the queue another one. Never destroyed: a timer thread may still
+// post while the process ends.
+struct TicksPushed {
+    std::mutex lock;
+    std::condition_variable pushed;
+    uint64_t count = 0;
+};
+
+TicksPushed& ticksPushed() {
+    static TicksPushed* t = new TicksPushed;
+    return *t;
+}
+
+// The game thread's own note of ticksPushed().count when it last took in the events.
+uint64_t gTicksSeen = 0;
+
 void closeWindow(Backend& b) {
     if (b.texture) SDL_DestroyTexture(b.texture);
     if (b.renderer) SDL_DestroyRenderer(b.renderer);
@@ -238,6 +257,13 @@ void closeWindow(Backend& b) {
 void takeInEvents() {
     if (gStopSignal != 0) endOnSignal(gStopSignal);
     Backend& b = backend();
+    // Noted before the queue is read: a tick pushed after this is either taken in now or moves
+    // the count past what tickCount waits on.
+    {
+        TicksPushed& t = ticksPushed();
+        std::lock_guard<std::mutex> hold(t.lock);
+        gTicksSeen = t.count;
+    }
     // One look at the window system per query: SDL_PollEvent would look again for every event.
     SDL_PumpEvents();
     SDL_Event e;
@@ -251,6 +277,13 @@ Uint32 postTick(Uint32 interval, void* param) {
     e.type = gTickEvent;
     e.user.code = static_cast<Sint32>(reinterpret_cast<uintptr_t>(param));
     SDL_PushEvent(&e);
+    // Counted after the push: a wait that sees the count move finds the tick in the queue.
+    TicksPushed& t = ticksPushed();
+    {
+        std::lock_guard<std::mutex> hold(t.lock);
+        ++t.count;
+    }
+    t.pushed.notify_one();
     return interval;
 }
 
@@ -509,9 +542,15 @@ TickTimer* startTickTimer(float rate) {
 int tickCount(TickTimer* timer) {
     tracePlatformCall("tickCount");
     if (!timer) return 0;
-    // The frame wait asks again and again: sleep until something is pending (without taking it
-    // in) so that the wait does not spin a core.
-    if (timer->ticks == 0) SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+    // The frame wait asks again and again: sleep until a tick has been pushed since the events
+    // were last taken in (leaving it in the queue) so that the wait does not spin a core. Input
+    // does not cut the sleep short: the wait's next Escape query, a tick later, takes it in.
+    if (timer->ticks == 0) {
+        TicksPushed& t = ticksPushed();
+        std::unique_lock<std::mutex> hold(t.lock);
+        t.pushed.wait_for(hold, std::chrono::milliseconds(kIdleWaitMs),
+                          [&] { return t.count != gTicksSeen; });
+    }
     return timer->ticks;
 }
 
