@@ -5,19 +5,24 @@
 
 #include <SDL.h>
 #include <SDL_opengl.h>
+#include <signal.h>
 
 #include <cfenv>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "pacer.h"
 #include "platform.h"
 #include "screen.h"
 
@@ -33,15 +38,10 @@ struct TickTimer {
 
 namespace {
 
-// How long tickCount sleeps at most when nothing is pending. A timer tick wakes it at once; the
-// limit only bounds the delay where a video driver cannot be woken by a pushed event.
-constexpr int kIdleWaitMs = 2;
-
-// Presents are trusted to follow a 60 Hz refresh only while runs of this many of them take
-// between these shares of 1000/60 ms each on average; otherwise the backend paces them itself.
-// A loop held back by nothing but the game's 16 ms timer comes out near 0.95.
-constexpr int kVsyncCheckFrames = 120;
-constexpr double kVsyncLow = 0.98, kVsyncHigh = 1.05;
+// How long tickCount sleeps at most before it lets the wait loop look again. A timer's tick
+// wakes it at once; the limit, longer than the frame timer's period so that a running timer
+// always comes first, only bounds the wait for a timer that ticks slowly or not at all.
+constexpr int kIdleWaitMs = 20;
 
 constexpr VirtualKey kKeys[] = {VirtualKey::F, VirtualKey::D, VirtualKey::Right, VirtualKey::Left,
                                 VirtualKey::Escape};
@@ -73,12 +73,8 @@ struct Backend {
     int width = 0, height = 0;
     DisplayReport report;
 
-    uint64_t nextSlot = 0;  // performance-counter time of the next present when self-paced
-    int vsyncFrames = 0;    // presents measured so far while trusting vsync
-    uint64_t vsyncStart = 0;
-
-    ScreenPicture shown;      // the picture on the screen, when self-paced
-    bool mustPresent = true;      // the window's contents may have been lost
+    Pacer pacer{60, false};  // made afresh for each display
+    ScreenPicture shown;     // the picture last sent, kept while the clock paces
 
     bool held[kKeyCount] = {};
     int presses[kKeyCount] = {};
@@ -94,6 +90,26 @@ Backend& backend() {
 
 // Set once before any timer exists; the timer thread only reads it.
 Uint32 gTickEvent = static_cast<Uint32>(-1);
+
+// SIGINT or SIGTERM once one has come; the game thread acts on it at its next event intake.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void noteStopSignal(int signal) { gStopSignal = signal; }
+
+// Ctrl-C and SIGTERM end the game through an orderly close, so that a switched screen mode is
+// put back. A signal ignored when the game started (a background job) stays ignored; a second
+// one while the first is being acted on takes its default action at once.
+void catchStopSignals() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction old = {};
+        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = noteStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 [[noreturn]] void cannotOpenDisplay(std::string reason) {
     for (char& c : reason)
@@ -124,7 +140,8 @@ void startVideo() {
         const char* name = SDL_GetVideoDriver(i);
         if (isHeadlessDriver(name)) continue;
         if (SDL_strcasecmp(name, "wayland") == 0 && !waylandReachable) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
+        // Over SDL_VIDEODRIVER too, which may be set but empty.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
         if (firstError.empty()) firstError = SDL_GetError();
     }
@@ -181,19 +198,72 @@ void handleEvent(Backend& b, const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             clearKeys(b);
-        // Shown, exposed, resized: the window may have lost its picture.
-        b.mustPresent = true;
+        // Shown, exposed, restored, resized: the window may have lost its picture.
+        b.pacer.pictureLost();
         break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: b.mustPresent = true; break;
+    case SDL_RENDER_DEVICE_RESET: b.pacer.pictureLost(); break;
     default:
         // SDL_QUIT, a close request, is ignored like everything else.
         break;
     }
 }
 
+// Counts the ticks pushed by any timer, so that the frame wait can sleep until one comes without
+// asking the window system: waking an SDL wait through X11 takes a round trip through the X
+// server, and every look at the queue another one. Never destroyed: a timer thread may still
+// post while the process ends.
+struct TicksPushed {
+    std::mutex lock;
+    std::condition_variable pushed;
+    uint64_t count = 0;
+};
+
+TicksPushed& ticksPushed() {
+    static TicksPushed* t = new TicksPushed;
+    return *t;
+}
+
+// The game thread's own note of ticksPushed().count when it last took in the events.
+uint64_t gTicksSeen = 0;
+
+void closeWindow(Backend& b) {
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    if (b.renderer) SDL_DestroyRenderer(b.renderer);
+    if (b.window) SDL_DestroyWindow(b.window);
+    b.texture = nullptr;
+    b.renderer = nullptr;
+    b.window = nullptr;
+    b.report = DisplayReport{};
+}
+
+// The display is closed (which puts a switched mode back) before the process dies of the
+// signal itself, so that its parent sees what ended it: a shell reports 130 or 143.
+[[noreturn]] void endOnSignal(int signal) {
+    closeWindow(backend());
+    SDL_Quit();
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
 void takeInEvents() {
+    if (gStopSignal != 0) endOnSignal(gStopSignal);
     Backend& b = backend();
+    // Noted before the queue is read: a tick pushed after this is either taken in now or moves
+    // the count past what tickCount waits on.
+    {
+        TicksPushed& t = ticksPushed();
+        std::lock_guard<std::mutex> hold(t.lock);
+        gTicksSeen = t.count;
+    }
     // One look at the window system per query: SDL_PollEvent would look again for every event.
     SDL_PumpEvents();
     SDL_Event e;
@@ -207,6 +277,13 @@ Uint32 postTick(Uint32 interval, void* param) {
     e.type = gTickEvent;
     e.user.code = static_cast<Sint32>(reinterpret_cast<uintptr_t>(param));
     SDL_PushEvent(&e);
+    // Counted after the push: a wait that sees the count move finds the tick in the queue.
+    TicksPushed& t = ticksPushed();
+    {
+        std::lock_guard<std::mutex> hold(t.lock);
+        ++t.count;
+    }
+    t.pushed.notify_one();
     return interval;
 }
 
@@ -226,7 +303,10 @@ SDL_Rect pictureRect(const Backend& b) {
                     static_cast<int>(h)};
 }
 
-void showCanvas(Backend& b, const Canvas& canvas) {
+// The only place the canvas is asked for, so that a picture that is not sent is not drawn.
+void sendPicture(Backend& b) {
+    const Canvas& canvas = screenCanvas();
+    if (canvas.width != b.width || canvas.height != b.height) return;
     SDL_UpdateTexture(b.texture, nullptr, canvas.pixels.data(),
                       canvas.width * static_cast<int>(sizeof(uint32_t)));
     SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
@@ -234,18 +314,8 @@ void showCanvas(Backend& b, const Canvas& canvas) {
     SDL_Rect place = pictureRect(b);
     SDL_RenderCopy(b.renderer, b.texture, nullptr, &place);
     SDL_RenderPresent(b.renderer);
-    if (!b.report.vsync) b.shown = screenPicture();
-    b.mustPresent = false;
-}
-
-void closeWindow(Backend& b) {
-    if (b.texture) SDL_DestroyTexture(b.texture);
-    if (b.renderer) SDL_DestroyRenderer(b.renderer);
-    if (b.window) SDL_DestroyWindow(b.window);
-    b.texture = nullptr;
-    b.renderer = nullptr;
-    b.window = nullptr;
-    b.report = DisplayReport{};
+    if (!b.pacer.followsRefresh()) b.shown = screenPicture();
+    b.pacer.pictureSent();
 }
 
 bool isSixtyHz(int refreshRate) { return refreshRate >= 59 && refreshRate <= 61; }
@@ -322,45 +392,15 @@ void sleepUntil(uint64_t target) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// Presents at slots 1000/60 ms apart. A present that comes late keeps to the grid; one that
-// has missed a whole slot starts it again from now.
-void waitForSlot(Backend& b) {
-    const uint64_t slot = SDL_GetPerformanceFrequency() / 60;
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (b.nextSlot == 0 || now >= b.nextSlot + slot)
-        b.nextSlot = now;
-    else
-        sleepUntil(b.nextSlot);
-    b.nextSlot += slot;
-}
-
-// A display that says 60 Hz may still not hold presents back, or hold them to another rate:
-// the presents are timed in runs, and paced by the clock from the first run that is off.
-void checkVsync(Backend& b) {
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (b.vsyncFrames++ == 0) {
-        b.vsyncStart = now;
-        return;
-    }
-    if (b.vsyncFrames <= kVsyncCheckFrames) return;
-    double frame = static_cast<double>(now - b.vsyncStart) / SDL_GetPerformanceFrequency() /
-                   kVsyncCheckFrames * 60.0;
-    if (frame < kVsyncLow || frame > kVsyncHigh) {
-        SDL_RenderSetVSync(b.renderer, 0);
-        b.report.vsync = false;
-    }
-    b.vsyncFrames = 0;
-    b.vsyncStart = 0;
-}
-
 }  // namespace
 
 void initPlatform() {
     tracePlatformCall("initPlatform");
-    // SIGINT and SIGTERM end the process as usual instead of becoming an ignored close request.
+    // SIGINT and SIGTERM are the backend's own (catchStopSignals), not an ignored close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+    catchStopSignals();
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) cannotOpenDisplay(SDL_GetError());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) startVideo();
     if (gTickEvent == static_cast<Uint32>(-1)) gTickEvent = SDL_RegisterEvents(1);
@@ -421,9 +461,8 @@ bool openDisplay(int width, int height, int depth, int refreshRate, int) {
     SDL_StopTextInput();
     b.width = width;
     b.height = height;
-    b.nextSlot = 0;
-    b.vsyncFrames = 0;
-    b.mustPresent = true;
+    b.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
+    b.shown = ScreenPicture{};
     SDL_RendererInfo info;
     SDL_zero(info);
     SDL_GetRendererInfo(b.renderer, &info);
@@ -442,17 +481,18 @@ void presentFrame() {
     tracePlatformCall("presentFrame");
     Backend& b = backend();
     if (!b.renderer) return;
-    const Canvas& canvas = screenCanvas();
-    if (canvas.width != b.width || canvas.height != b.height) return;
-    if (b.report.vsync) {
-        showCanvas(b, canvas);
-        checkVsync(b);
+    if (b.pacer.followsRefresh()) {
+        sendPicture(b);
+        if (b.pacer.refreshPresented(SDL_GetPerformanceCounter())) {
+            SDL_RenderSetVSync(b.renderer, 0);
+            b.report.vsync = false;
+        }
     } else {
         // The clock paces the frames here, so a picture the screen shows already need not be
         // sent again: an idle game then costs next to nothing.
-        bool changed = b.mustPresent || b.shown != screenPicture();
-        waitForSlot(b);
-        if (changed) showCanvas(b, canvas);
+        bool changed = !b.pacer.maySkipUnchanged() || b.shown != screenPicture();
+        sleepUntil(b.pacer.clockSlot(SDL_GetPerformanceCounter()));
+        if (changed) sendPicture(b);
     }
     keepFpuMode();
 }
@@ -502,9 +542,15 @@ TickTimer* startTickTimer(float rate) {
 int tickCount(TickTimer* timer) {
     tracePlatformCall("tickCount");
     if (!timer) return 0;
-    // The frame wait asks again and again: sleep until something is pending (without taking it
-    // in) so that the wait does not spin a core.
-    if (timer->ticks == 0) SDL_WaitEventTimeout(nullptr, kIdleWaitMs);
+    // The frame wait asks again and again: sleep until a tick has been pushed since the events
+    // were last taken in (leaving it in the queue) so that the wait does not spin a core. Input
+    // does not cut the sleep short: the wait's next Escape query, a tick later, takes it in.
+    if (timer->ticks == 0) {
+        TicksPushed& t = ticksPushed();
+        std::unique_lock<std::mutex> hold(t.lock);
+        t.pushed.wait_for(hold, std::chrono::milliseconds(kIdleWaitMs),
+                          [&] { return t.count != gTicksSeen; });
+    }
     return timer->ticks;
 }
 
@@ -527,6 +573,13 @@ void releaseTickTimer(TickTimer* timer) {
             break;
         }
     delete timer;
+}
+
+void fillWindow(uint32_t rgb) {
+    Backend& b = backend();
+    if (!b.renderer) return;
+    SDL_SetRenderDrawColor(b.renderer, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+    SDL_RenderClear(b.renderer);
 }
 
 uint32_t tickPeriodMs(const TickTimer* timer) { return timer ? timer->periodMs : 0; }

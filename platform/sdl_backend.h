@@ -26,6 +26,10 @@ DisplayReport displayReport();
 // only the software renderer keeps it readable then.
 uint32_t windowPixel(int x, int y);
 
+// Fills the window's picture with one colour without presenting, as a window system that lost
+// it might: what the screen shows next tells whether the backend sent the picture again.
+void fillWindow(uint32_t rgb);
+
 // The timer's period in ms; 0 for a timer that never ticks.
 uint32_t tickPeriodMs(const TickTimer* timer);
 

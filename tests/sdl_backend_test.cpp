@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cfenv>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <utility>
@@ -294,6 +297,54 @@ TEST_F(SdlBackend, TheWindowShowsTheCanvasInItsOwnColours) {
     }
 }
 
+TEST_F(SdlBackend, AnUnchangedPictureIsSentAgainOnlyWhenTheWindowMayHaveLostIt) {
+    // Drawn as the game draws, so that the screen knows the picture for what it is.
+    constexpr uint32_t kPicture = 0x123456u, kLost = 0xABCDEFu;
+    auto drawFrame = [] {
+        setClearColour(0x12, 0x34, 0x56);
+        clearFrame();
+    };
+    auto shown = [] { return windowPixel(512, 384); };
+    drawFrame();
+    presentFrame();
+    ASSERT_EQ(shown(), kPicture);
+    fillWindow(kLost);
+    drawFrame();
+    presentFrame();
+    EXPECT_EQ(shown(), kLost) << "an unchanged picture is not sent";
+
+    const struct {
+        const char* name;
+        Uint32 type;
+        Uint8 windowEvent;
+    } losses[] = {
+        {"exposed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED},
+        {"shown", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SHOWN},
+        {"restored", SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED},
+        {"size changed", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED},
+        {"render targets reset", SDL_RENDER_TARGETS_RESET, 0},
+        {"render device reset", SDL_RENDER_DEVICE_RESET, 0},
+    };
+    for (const auto& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = loss.type;
+        e.window.event = loss.windowEvent;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        keyPresses(VirtualKey::Escape);  // the frame wait takes the event in
+        fillWindow(kLost);
+        drawFrame();
+        presentFrame();
+        EXPECT_EQ(shown(), kPicture) << "sent again";
+        fillWindow(kLost);
+        drawFrame();
+        presentFrame();
+        EXPECT_EQ(shown(), kLost) << "and then skipped again";
+    }
+    setClearColour(255, 255, 255);
+}
+
 TEST_F(SdlBackend, WithoutAnExactModeTheDesktopIsCoveredAndNothingPacesButTheClock) {
     // The dummy screen has only a 1024 by 768 mode.
     DisplayReport report = displayReport();
@@ -336,7 +387,10 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
     const struct {
         const char* name;
         const char* driver;  // SDL_VIDEODRIVER, or null for SDL's own choice
-    } cases[] = {{"x11 asked for", "x11"}, {"any driver", nullptr}};
+    } cases[] = {{"x11 asked for", "x11"},
+                 {"any driver", nullptr},
+                 // Set but empty is not asking: not a driver that shows nothing.
+                 {"empty driver setting", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
@@ -352,6 +406,40 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
                 openDisplay(800, 600, 32, 60, 0);
             },
             ::testing::ExitedWithCode(1), "^plod: cannot open the display: [^\n]+\n$");
+    }
+}
+
+// Run in a fresh process each. The signal only marks the game for ending: the next event intake
+// closes the display and the process then dies of that same signal.
+TEST(SdlBackendSignals, EndTheGameAtTheNextEventIntakeByTheSameSignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* name;
+        int signal;
+        bool ignoredAtStart;  // as in a background job of a script
+    } cases[] = {{"SIGINT", SIGINT, false},
+                 {"SIGTERM", SIGTERM, false},
+                 {"SIGINT ignored from the start", SIGINT, true},
+                 {"SIGTERM ignored from the start", SIGTERM, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ended = [&](int status) {
+            if (c.ignoredAtStart) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            return WIFSIGNALED(status) && WTERMSIG(status) == c.signal;
+        };
+        EXPECT_EXIT(
+            {
+                std::signal(c.signal, c.ignoredAtStart ? SIG_IGN : SIG_DFL);
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                initPlatform();
+                openDisplay(800, 600, 32, 60, 0);
+                std::raise(c.signal);
+                std::fprintf(stderr, "still running\n");
+                isKeyHeld(VirtualKey::F);
+                std::fprintf(stderr, "past the intake\n");
+                std::exit(0);
+            },
+            ended, c.ignoredAtStart ? "^still running\npast the intake\n$" : "^still running\n$");
     }
 }
 

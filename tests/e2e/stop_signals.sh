@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# SIGINT (Ctrl-C in the terminal that started the game) and SIGTERM end the real game under Xvfb
+# within a second, the display closed on the way out, and it dies of the signal: status 130 and
+# 143 as a shell reports them. Xvfb has no second mode to switch to, so that the mode is put back
+# on a real screen is not seen here; the orderly close before the signal's death is what the
+# backend's own test checks.
+#   bash stop_signals.sh PLOD PLOD_REPLAY SOURCE_DIR
+set -u
+PLOD=$1
+# shellcheck source=lib/x11.bash
+source "$(dirname "$0")/lib/x11.bash"
+
+x11_start 800x600
+for signal in INT TERM; do
+    # A script's background job starts with SIGINT ignored, and the game leaves an ignored signal
+    # so; a game started from a terminal has the default action, as here.
+    x11_start_plod env --default-signal=INT "$PLOD"
+    x11_find_window "$PLOD_PID"
+    sleep 0.5
+    kill -s "$signal" "$PLOD_PID"
+    x11_wait_exit "$PLOD_PID" 1 || fail "still running 1 s after SIG$signal"
+    expected=$((128 + $(kill -l "$signal")))
+    [[ $EXIT_STATUS == "$expected" ]] ||
+        fail "SIG$signal ended the game with status $EXIT_STATUS, not $expected"
+    [[ ! -s $X11_WORK/plod.err ]] || fail "the game wrote to stderr: $(cat "$X11_WORK/plod.err")"
+done
+echo "PASS"
