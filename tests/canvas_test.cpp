@@ -55,6 +55,15 @@ Canvas patternedCanvas(int width, int height) {
     return canvas;
 }
 
+// The 24 by 16 patterned canvas with the sprite rotation and scale of a case.
+Canvas turnedCanvas(float rotation, float scaleX, float scaleY) {
+    Canvas canvas = patternedCanvas(24, 16);
+    canvas.rotation = rotation;
+    canvas.scaleX = scaleX;
+    canvas.scaleY = scaleY;
+    return canvas;
+}
+
 // The mapping written out plainly for every pixel centre of the canvas: no bounding box, no
 // fast paths. Which edges keep their centres is decided from the forward mapping's directions.
 void referenceSprite(Canvas& canvas, const Sprite& sp, float x, float y) {
@@ -372,10 +381,7 @@ TEST(CanvasSprite, NonFiniteInputDrawsNothing) {
                                makePicture(1, 1, {{114, 114, 114, 255}}, 0.5f, 0.5f, true)};
     for (const Case& k : cases)
         for (const Sprite& picture : pictures) {
-            Canvas canvas = patternedCanvas(24, 16);
-            canvas.rotation = k.rotation;
-            canvas.scaleX = k.scaleX;
-            canvas.scaleY = k.scaleY;
+            Canvas canvas = turnedCanvas(k.rotation, k.scaleX, k.scaleY);
             const Canvas before = canvas;
             canvasSprite(canvas, picture, k.x, k.y);
             EXPECT_EQ(countDifferences(canvas, before), 0)
@@ -428,10 +434,7 @@ TEST(CanvasSprite, ExtremeFiniteInputDrawsWhatTheMappingPutsOnTheCanvas) {
                                patternPicture(5, 4, 2.5f, 2, false)};
     for (const Case& k : cases)
         for (const Sprite& picture : pictures) {
-            Canvas fast = patternedCanvas(24, 16);
-            fast.rotation = k.rotation;
-            fast.scaleX = k.scaleX;
-            fast.scaleY = k.scaleY;
+            Canvas fast = turnedCanvas(k.rotation, k.scaleX, k.scaleY);
             Canvas slow = fast;
             const Canvas before = fast;
             canvasSprite(fast, picture, k.x, k.y);
