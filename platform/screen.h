@@ -58,8 +58,8 @@ struct ScreenPicture {
     std::string texts;  // the labels' texts, one after the other
     bool operator==(const ScreenPicture& other) const;
 };
-// A copy of the screen's list; rasterises nothing.
-ScreenPicture screenPicture();
+// The screen's list as it stands; rasterises nothing. Keep a copy to compare with later.
+const ScreenPicture& screenPicture();
 
 // A development hook: when set, every platform operation reports its name as it is called, so a
 // test can check the order of the game's calls. Unset in the game.

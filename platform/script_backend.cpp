@@ -77,18 +77,6 @@ bool parseWord(const std::string& word, const std::string& allowed, bool distinc
 
 constexpr int64_t kMaxCount = 10000000;
 
-// The value of a word of decimal digits, any number of leading zeros allowed; kMaxCount + 1 for
-// anything larger, so that a long word cannot overflow. -1 when it is not all digits.
-int64_t parseCount(const std::string& word) {
-    if (word.empty()) return -1;
-    int64_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return -1;
-        value = std::min(value * 10 + (c - '0'), kMaxCount + 1);
-    }
-    return value;
-}
-
 // A word of a bad line as the message shows it: at most kQuotedBytes of its bytes, in quotes,
 // each byte outside printable ASCII and each quote or backslash as \xNN, so that the message
 // stays one short printable line whatever the script holds.
@@ -111,6 +99,17 @@ std::string quoted(const std::string& word) {
 
 }  // namespace
 
+std::optional<int64_t> parseWholeNumber(const std::string& word, int64_t max) {
+    if (word.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = std::min(value * 10 + (c - '0'), max + 1);
+    }
+    if (value > max) return std::nullopt;
+    return value;
+}
+
 KeyScriptResult parseKeyScript(std::istream& in) {
     KeyScript script;
     std::string line;
@@ -129,8 +128,8 @@ KeyScriptResult parseKeyScript(std::istream& in) {
         words >> held >> presses >> extra;
         if (held.empty()) return fail("missing KEYS after the frame count");
         if (!extra.empty()) return fail("unexpected " + quoted(extra) + " after PRESSES");
-        const int64_t frames = parseCount(count);
-        if (frames < 1 || frames > kMaxCount)
+        const std::optional<int64_t> frames = parseWholeNumber(count, kMaxCount);
+        if (!frames || *frames < 1)
             return fail("COUNT " + quoted(count) + " is not a whole number from 1 to 10000000");
         if (held == "-")
             held.clear();
@@ -138,7 +137,7 @@ KeyScriptResult parseKeyScript(std::istream& in) {
             return fail("KEYS " + quoted(held) + " must be '-' or distinct letters from F D L R E");
         if (!parseWord(presses, "FDE", false))
             return fail("PRESSES " + quoted(presses) + " must be letters from F D E");
-        script.instructions.push_back({frames, held, presses});
+        script.instructions.push_back({*frames, held, presses});
     }
     if (in.bad()) {
         const int why = errno;

@@ -35,6 +35,11 @@ struct KeyScriptResult {
     std::string error;
 };
 
+// The value of a word of decimal digits from 0 to `max` (below INT64_MAX / 10), any number of
+// leading zeros allowed; nothing for any other word. Saturates while reading, so that a long
+// word cannot overflow.
+std::optional<int64_t> parseWholeNumber(const std::string& word, int64_t max);
+
 // Reads the whole script before anything runs: a fault on any line, or a read error on `in`,
 // gives no script at all.
 KeyScriptResult parseKeyScript(std::istream& in);

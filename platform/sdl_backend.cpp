@@ -237,11 +237,16 @@ void closeWindow(Backend& b) {
     b.report = DisplayReport{};
 }
 
+// Every way out goes through here: SDL_Quit puts a switched screen mode back.
+void closeDisplay() {
+    closeWindow(backend());
+    SDL_Quit();
+}
+
 // The display is closed (which puts a switched mode back) before the process dies of the
 // signal itself, so that its parent sees what ended it: a shell reports 130 or 143.
 [[noreturn]] void endOnSignal(int signal) {
-    closeWindow(backend());
-    SDL_Quit();
+    closeDisplay();
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -483,10 +488,8 @@ void presentFrame() {
     if (!b.renderer) return;
     if (b.pacer.followsRefresh()) {
         sendPicture(b);
-        if (b.pacer.refreshPresented(SDL_GetPerformanceCounter())) {
+        if (b.pacer.refreshPresented(SDL_GetPerformanceCounter()))
             SDL_RenderSetVSync(b.renderer, 0);
-            b.report.vsync = false;
-        }
     } else {
         // The clock paces the frames here, so a picture the screen shows already need not be
         // sent again: an idle game then costs next to nothing.
@@ -499,8 +502,7 @@ void presentFrame() {
 
 void quitProgram() {
     tracePlatformCall("quitProgram");
-    closeWindow(backend());
-    SDL_Quit();
+    closeDisplay();
     std::exit(0);
 }
 
@@ -584,7 +586,12 @@ void fillWindow(uint32_t rgb) {
 
 uint32_t tickPeriodMs(const TickTimer* timer) { return timer ? timer->periodMs : 0; }
 
-DisplayReport displayReport() { return backend().report; }
+DisplayReport displayReport() {
+    const Backend& b = backend();
+    DisplayReport report = b.report;
+    report.vsync = report.open && b.pacer.followsRefresh();
+    return report;
+}
 
 uint32_t windowPixel(int x, int y) {
     Backend& b = backend();

@@ -4,15 +4,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "replay.h"
+#include "script_backend.h"
 
 namespace {
 
@@ -64,19 +66,6 @@ struct Command {
     plod::ReplayOptions options;
 };
 
-// A whole number from 1 to 2147483647, digits only; 0 for anything else. Saturates while
-// reading, so that a long digit string cannot overflow.
-int64_t parseEvery(const std::string& text) {
-    constexpr int64_t kMax = INT32_MAX;
-    if (text.empty()) return 0;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = std::min(value * 10 + (c - '0'), kMax + 1);
-    }
-    return value <= kMax ? value : 0;
-}
-
 Command parseArguments(int argc, char** argv) {
     Command command;
     const Command usage{Action::Usage, {}};
@@ -93,8 +82,10 @@ Command parseArguments(int argc, char** argv) {
             if (command.options.pngDir.empty()) return usage;
         } else if (arg == "--every") {
             if (std::exchange(every, true) || i + 1 == argc) return usage;
-            command.options.every = parseEvery(argv[++i]);
-            if (command.options.every == 0) return usage;
+            // A whole number from 1 to 2147483647.
+            const std::optional<int64_t> n = plod::parseWholeNumber(argv[++i], INT32_MAX);
+            if (!n || *n < 1) return usage;
+            command.options.every = *n;
         } else {
             return usage;
         }
