@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that plod needs, where they are missing.
-#   bash tools/install_packages.sh play    building and playing: compiler, CMake, SDL2, libpng, zlib
+#   bash tools/install_packages.sh play    building and playing: compiler, CMake, make,
+#                                          pkg-config, SDL2, libpng, zlib
 #   bash tools/install_packages.sh test    all of that, and the test tools (GoogleTest, the
-#                                          benchmark library, Xvfb, xdotool, ImageMagick)
-# Uses apt-get directly as root and through sudo otherwise. Where it cannot install (no apt-get,
-# no root and no sudo) it names the packages and goes on: the build then finds them or says
-# what is missing.
+#                                          benchmark library, Xvfb, xdotool, x11-apps, x11-utils,
+#                                          ImageMagick, binutils)
+# Uses apt-get directly as root and through sudo otherwise. Where packages are missing and it
+# cannot install them (no root, no sudo that works), it stops with status 1 and the command that
+# installs them: the build would only fail later without naming them. Without apt-get (not
+# Debian) it cannot tell what is missing, so it names every package it needs and goes on.
 set -euo pipefail
 
 play=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
@@ -32,20 +35,39 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+install="apt-get update && apt-get install ${missing[*]}"
+sudo_install="sudo apt-get update && sudo apt-get install ${missing[*]}"
+
+# Stops with the command that installs what is missing, on standard error.
+stop() {
+    {
+        echo "plod needs these packages, missing here: ${missing[*]}"
+        echo "$1"
+    } >&2
+    exit 1
+}
+
 if [ "$(id -u)" -eq 0 ]; then
     as_root=()
+    command_to_run="Install them as root: $install"
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
     as_root=(sudo)
+    command_to_run="Install them with: $sudo_install"
 elif command -v sudo >/dev/null && [ -t 0 ]; then
-    as_root=(sudo)  # it asks for the password
+    as_root=(sudo) # it asks for the password
+    command_to_run="Install them with: $sudo_install"
+elif command -v sudo >/dev/null; then
+    stop "sudo needs a password and there is no terminal to ask it on. Install them with:
+  $sudo_install"
 else
-    echo "Missing packages, and neither root nor sudo to install them: ${missing[*]}"
-    echo "Install them as root (apt-get install ${missing[*]}), then run this again."
-    exit 0
+    stop "Neither root nor sudo here to install them. Install them as root:
+  $install"
 fi
 
 echo "Installing: ${missing[*]}"
 # `env` keeps the setting across sudo, which would otherwise reset the environment.
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+    stop "apt-get update failed (above). $command_to_run"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+    stop "apt-get install failed (above). $command_to_run"
