@@ -5,7 +5,7 @@
 # up both: "check: N passed, N failed" (", N skipped" where some did not run), a build that fails
 # counting as one failed test; the status is 1 if anything failed.
 set -uo pipefail
-cd "$(dirname "$0")"
+cd "$(dirname "$0")" || exit 1
 bash tools/install_packages.sh test || exit 1
 jobs=$(nproc)
 passed=0
@@ -35,12 +35,12 @@ stage() {
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j"$jobs" \
         --output-junit "$report" "${ctest_args[@]}"
     local status=$? tests failures skip disabled
-    tests=$(count tests "$report") && failures=$(count failures "$report") &&
-        skip=$(count skipped "$report") && disabled=$(count disabled "$report") || {
+    if ! { tests=$(count tests "$report") && failures=$(count failures "$report") &&
+        skip=$(count skipped "$report") && disabled=$(count disabled "$report"); }; then
         echo "check: ctest in $dir gave no report (status $status)"
         failed=$((failed + 1))
         return
-    }
+    fi
     passed=$((passed + tests - failures - skip - disabled))
     failed=$((failed + failures))
     skipped=$((skipped + skip + disabled))

@@ -17,6 +17,7 @@ make_bin() {
     ln -s "$(command -v grep)" "$bin/grep"
     ln -s "$(command -v env)" "$bin/env"
     for fake in "$@"; do
+        # shellcheck disable=SC2016 # the fakes expand their variables when they run
         case $fake in
         dpkg-query) body='for p in $FAKE_MISSING; do [ "$p" = "${!#}" ] && exit 1; done
 printf "install ok installed"' ;;
@@ -36,8 +37,10 @@ check() {
     local name=$1 fakes=$2 arg=$3 uid=$4 sudo_n=$5 apt_status=$6 missing=$7
     local want_status=$8 want_log=$9 want_err=${10}
     local dir="$work/$name"
+    # shellcheck disable=SC2086 # a list of fakes, and no argument or one
     make_bin "$dir/bin" $fakes
     : > "$dir/log"
+    # shellcheck disable=SC2086
     env -i PATH="$dir/bin" FAKE_LOG="$dir/log" FAKE_UID="$uid" FAKE_SUDO_N="$sudo_n" \
         FAKE_APT_STATUS="$apt_status" FAKE_MISSING="$missing" \
         "$BASH" "$SCRIPT" $arg < /dev/null > "$dir/out" 2> "$dir/err"
