@@ -3,7 +3,8 @@
 // and plod_replay link it in place of the SDL backend; the game cannot tell the difference.
 //
 //     KeyScriptResult r = parseKeyScript(std::cin);
-//     loadKeyScript(*r.script, [&] { printState(game); });
+//     Game game;
+//     loadKeyScript(std::move(*r.script), [&] { std::cout << game.frameNumber << '\n'; });
 //     try { runGame(game); } catch (const ScriptEnded& end) { return end.status; }
 #include <cstdint>
 #include <functional>
