@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "replay.h"
-#include "script_backend.h"
+#include "whole_number.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 
 #include "platform.h"
 #include "screen.h"
+#include "whole_number.h"
 
 namespace plod {
 
@@ -141,19 +142,6 @@ KeyInstruction::KeyInstruction(int64_t frames, std::string_view held, std::strin
     pressesF = countOf('F');
     pressesD = countOf('D');
     pressesEscape = countOf('E');
-}
-
-std::optional<int64_t> parseWholeNumber(std::string_view word, int64_t max) {
-    if (word.empty() || max < 0) return std::nullopt;
-    int64_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const int digit = c - '0';
-        // value * 10 + digit > max, asked without computing it, which could overflow.
-        if (digit > max || value > (max - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
 }
 
 KeyScriptResult parseKeyScript(std::istream& in) {

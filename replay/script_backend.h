@@ -48,10 +48,6 @@ struct KeyScriptResult {
     std::string error;
 };
 
-// The value of a word of decimal digits from 0 to `max` (any max from 0 to INT64_MAX), any
-// number of leading zeros allowed; nothing for any other word, and for a negative `max`.
-std::optional<int64_t> parseWholeNumber(std::string_view word, int64_t max);
-
 // Reads the whole script before anything runs: a fault on any line (one longer than
 // kMaxScriptLineBytes among them), or a read error on `in`, gives no script at all.
 KeyScriptResult parseKeyScript(std::istream& in);

@@ -1,12 +1,12 @@
 // parseWholeNumber, which reads the script's frame counts and the tool's --every: its whole
 // range of bounds, up to the largest, without overflow on the way.
+#include "whole_number.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "script_backend.h"
 
 namespace plod {
 namespace {
