@@ -139,8 +139,8 @@ TEST_F(ToolTest, HelpGoesToStandardOutput) {
         EXPECT_EQ(
             r.out.rfind("usage: plod_replay [--queries] [--png DIR [--every N]] < SCRIPT\n", 0),
             0u);
-        for (const char* fact : {"2147483647", "10000000", "\n  0  ", "\n  1  ", "\n  2  ",
-                                 "-5 Rising", "Q frameNumber LETTERS"})
+        for (const char* fact : {"2147483647", "10000000", "4096", "\n  0  ", "\n  1  ", "\n  2  ",
+                                 "\n  141  ", "-5 Rising", "Q frameNumber LETTERS"})
             EXPECT_NE(r.out.find(fact), std::string::npos) << fact;
     }
 }
@@ -188,18 +188,18 @@ TEST_F(ToolTest, AScriptThatCannotBeReadEndsWithStatusOne) {
 }
 
 TEST_F(ToolTest, APictureCutShortByTheFileSizeLimitLeavesNothingBehind) {
-    // A limit of one block with SIGXFSZ ignored: the picture's write fails with EFBIG, as on a
-    // full disk, and no root is needed. A picture already there must survive.
+    // A limit of one block: the picture's write fails with EFBIG, as on a full disk, rather than
+    // killing the tool with SIGXFSZ. No root is needed. A picture already there must survive.
     const std::string command =
-        "bash -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"' \"$REPLAY\" "
+        "bash -c 'ulimit -f 1; exec \"$0\" \"$@\"' \"$REPLAY\" "
         "--png \"$DIR/pics\" < \"$DIR/long\" > /dev/null 2> \"$DIR/err\"";
     for (bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier picture" : "into an empty directory");
         if (earlier) std::ofstream(dir_ / "pics" / "frame-000000.png") << "earlier";
         const ToolResult r = run(command);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(countLines(r.err), 1) << r.err;
-        EXPECT_NE(r.err.find("frame-000000.png: File too large"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "plod_replay: cannot write " + (dir_ / "pics").string() +
+                             "/frame-000000.png.part: File too large\n");
         if (earlier) {
             EXPECT_EQ(pictures(), std::vector<std::string>{"frame-000000.png"});
             EXPECT_EQ(readText(dir_ / "pics" / "frame-000000.png"), "earlier");
@@ -207,6 +207,37 @@ TEST_F(ToolTest, APictureCutShortByTheFileSizeLimitLeavesNothingBehind) {
             EXPECT_EQ(pictures(), std::vector<std::string>{});
         }
     }
+}
+
+TEST_F(ToolTest, OutputCutShortByTheFileSizeLimitEndsWithStatusOne) {
+    const ToolResult r =
+        run("bash -c 'ulimit -f 1; exec \"$0\"' \"$REPLAY\" < \"$DIR/long\" "
+            "> \"$DIR/out\" 2> \"$DIR/err\"");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plod_replay: cannot write the output: File too large\n");
+}
+
+TEST_F(ToolTest, AnInputWithoutEndIsRefusedAtOnce) {
+    // Without a bound on the line the tool would read /dev/zero until memory ran out; the
+    // limits keep a fault from taking the machine with it.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit = "";  // the sanitizer's shadow memory needs more than any cap
+#else
+    const std::string limit = "ulimit -v 1000000; ";
+#endif
+    const ToolResult r = run("bash -c '" + limit + "exec timeout 60 \"$0\"' \"$REPLAY\" " +
+                             "< /dev/zero > \"$DIR/out\" 2> \"$DIR/err\"");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "plod_replay: line 1: longer than 4096 bytes\n");
+}
+
+TEST_F(ToolTest, AReaderThatGoesAwayEndsTheToolAsTheHelpSays) {
+    const ToolResult r =
+        run("bash -c '\"$0\" < \"$DIR/long\" 2> \"$DIR/err\" | head -c 1 > /dev/null; "
+            "echo ${PIPESTATUS[0]} > \"$DIR/out\"' \"$REPLAY\"");
+    EXPECT_EQ(r.out, "141\n");
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

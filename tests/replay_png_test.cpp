@@ -1,10 +1,12 @@
 // plod_replay --png: which frames become pictures, that they hold the canvas as drawn, and that a
 // directory that cannot take them stops the tool with status 1.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,76 @@ TEST(ReplayPng, APictureThatCannotTakeItsNameLeavesNothingBehind) {
     EXPECT_FALSE(why.empty());
     EXPECT_TRUE(fs::is_directory(taken));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(ReplayPng, WhatHoldsTheTemporaryNameIsNeitherFollowedNorOverwritten) {
+    TempDir dir;
+    const fs::path picture = dir.path() / "frame-000000.png";
+    const fs::path partial = dir.path() / "frame-000000.png.part";
+    const fs::path victim = dir.path() / "victim";
+    const struct {
+        const char* what;
+        void (*plant)(const fs::path& partial, const fs::path& victim);
+    } cases[] = {
+        {"a link to another file",
+         [](const fs::path& p, const fs::path& v) { fs::create_symlink(v, p); }},
+        {"a link to nowhere",
+         [](const fs::path& p, const fs::path& v) { fs::create_symlink(v / "none", p); }},
+        {"a file left by an earlier run",
+         [](const fs::path& p, const fs::path&) { std::ofstream(p) << "left"; }},
+        {"a directory", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(partial);
+        std::ofstream(victim) << "precious";
+        c.plant(partial, victim);
+        const auto before = fs::symlink_status(partial).type();
+
+        ReplayOptions options;
+        options.pngDir = dir.path().string();
+        std::istringstream in(kScript);
+        std::ostringstream out, err;
+        EXPECT_EQ(runReplay(in, out, err, options), 1);
+        // The message names the name that was taken, not the picture.
+        EXPECT_EQ(err.str(), "plod_replay: cannot write " + partial.string() + ": File exists\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(picture)));
+        EXPECT_EQ(fs::symlink_status(partial).type(), before);
+        EXPECT_EQ(readFile(victim), (Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+    }
+}
+
+// The stream's buffer holds a small file whole until the close, so a size limit below it
+// shows only there: the close must fail the write as any other failure does.
+TEST(ReplayPng, AFailedCloseFailsThePicture) {
+    TempDir dir;
+    const fs::path picture = dir.path() / "small.png";
+    ASSERT_GT(encodePng(Canvas(4, 4)).size(), 16u);
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // Not the test process's own limit: the child's, for this one write.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        const bool written = writePng(Canvas(4, 4), picture.string(), &why);
+        const std::string message = (written ? "written" : why);
+        (void)!::write(report[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string message;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(report[0], chunk, sizeof chunk)) > 0;) message.append(chunk, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(message, picture.string() + ".part: File too large");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
 }
 
 TEST(ReplayPng, ToolWritesPicturesAndFailsOnAnUnwritableDirectory) {

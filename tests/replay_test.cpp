@@ -127,7 +127,7 @@ TEST(Replay, AnErrorQuotesABadWordShortAndPrintable) {
     } cases[] = {
         {x32, x32},
         {x32 + "y", x32 + "..."},
-        {std::string(1 << 20, 'x'), x32 + "..."},
+        {std::string(kMaxScriptLineBytes - 6, 'x'), x32 + "..."},  // the longest line
         // NUL, Escape, a next-line byte, the quote and the backslash.
         {std::string("A\0\x1B\x85'\\B", 7), "A\\x00\\x1B\\x85\\x27\\x5CB"},
         // The cut counts the word's bytes, not the characters shown for them.
@@ -147,6 +147,54 @@ TEST(Replay, AnErrorQuotesABadWordShortAndPrintable) {
         "plod_replay: line 1: KEYS 'F\\x1B' must be '-' or distinct letters from F D L R E\n");
     EXPECT_EQ(replay("1 F F\x1B\n").err,
               "plod_replay: line 1: PRESSES 'F\\x1B' must be letters from F D E\n");
+}
+
+TEST(Replay, ALineLongerThanTheBoundIsMalformed) {
+    // "1 -" padded with a comment to `bytes` bytes before the newline.
+    auto padded = [](size_t bytes) { return "1 - #" + std::string(bytes - 5, 'x'); };
+    const std::string tooLong = "longer than 4096 bytes\n";
+    const struct {
+        std::string script;
+        std::string err;  // empty: the script runs
+    } cases[] = {
+        {padded(4096) + "\n", ""},
+        {padded(4096), ""},  // without its newline
+        {"1 - " + std::string(4092, 'F') + "\n", ""},
+        {padded(4097) + "\n", "plod_replay: line 1: " + tooLong},
+        {padded(4097), "plod_replay: line 1: " + tooLong},
+        {"1 -\n\n" + padded(5000) + "\n1 -\n", "plod_replay: line 3: " + tooLong},
+        // An input without end, such as /dev/zero, is told at once.
+        {std::string(1 << 20, '\0'), "plod_replay: line 1: " + tooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 40));
+        const Result r = replay(c.script);
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 2);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out.empty(), !c.err.empty());
+    }
+}
+
+TEST(Replay, EveryPressOfTheLongestLineCounts) {
+    // The most presses a line can hold, one key's and the three keys' together.
+    const struct {
+        std::string presses;
+        int f, d, escape;
+    } cases[] = {
+        {std::string(4092, 'F'), 4092, 0, 0},
+        {std::string(1364, 'D') + std::string(1364, 'F') + std::string(1364, 'E'), 1364, 1364,
+         1364},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in("1 - " + c.presses + "\n");
+        KeyScriptResult parsed = parseKeyScript(in);
+        ASSERT_TRUE(parsed.script) << parsed.error;
+        loadKeyScript(std::move(*parsed.script));
+        EXPECT_EQ(keyPresses(VirtualKey::F), c.f);
+        EXPECT_EQ(keyPresses(VirtualKey::D), c.d);
+        EXPECT_EQ(keyPresses(VirtualKey::Escape), c.escape);
+        unloadKeyScript();
+    }
 }
 
 TEST(Replay, AFinishedRunLeavesNothingThatCallsBackIntoIt) {

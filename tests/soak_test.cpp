@@ -38,20 +38,20 @@ KeyScript randomScript(uint32_t seed, int64_t frames, bool walking = false) {
     int64_t total = 0;
     char arrow = 'R';
     while (total < frames) {
-        KeyInstruction instruction;
-        instruction.count = std::min<int64_t>(length(random), frames - total);
+        const int64_t count = std::min<int64_t>(length(random), frames - total);
+        std::string held, presses;
         if (walking) {
             if (percent(random) < 3) arrow = arrow == 'R' ? 'L' : 'R';
-            if (percent(random) < 85) instruction.held += arrow;
+            if (percent(random) < 85) held += arrow;
             for (char key : std::string("FD"))
-                if (percent(random) < 30) instruction.held += key;
+                if (percent(random) < 30) held += key;
         } else {
             for (char key : std::string("FDLR"))
-                if (coin(random)) instruction.held += key;
+                if (coin(random)) held += key;
         }
-        for (char key : std::string("FD")) instruction.presses.append(pressCount(random), key);
-        total += instruction.count;
-        script.instructions.push_back(instruction);
+        for (char key : std::string("FD")) presses.append(pressCount(random), key);
+        total += count;
+        script.instructions.emplace_back(count, held, presses);
     }
     return script;
 }

@@ -48,7 +48,7 @@ cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TES
     "-DCMAKE_CXX_FLAGS=-march=haswell -ffp-contract=fast" >/dev/null
 cmake --build "$build" --target plod_replay -j"$jobs" >/dev/null
 
-haswell_replay=$build/tools/plod_replay
+haswell_replay=$build/replay/plod_replay
 objects=$(find "$build" -name '*.o')
 [[ -n $objects ]] || fail "no objects in $build"
 fused=0

@@ -17,9 +17,10 @@ namespace plod {
 std::vector<unsigned char> encodePng(const Canvas& canvas, std::string* error = nullptr);
 
 // Writes encodePng(canvas) to `path`, replacing any file there once the new one is complete (it
-// is written to `path` + ".part" first). Returns false, with the reason in `error` when given,
-// if it cannot be encoded or the file cannot be written in full; no partial file is left then,
-// and a file already at `path` stays as it was.
+// is written to `path` + ".part" first, a file made new: where that name is taken, by anything,
+// the write fails and leaves it alone). Returns false, with the reason in `error` when given
+// ("PATH: why", PATH the one that failed), if it cannot be encoded or the file cannot be
+// written in full; no partial file is left then, and a file already at `path` stays as it was.
 bool writePng(const Canvas& canvas, const std::string& path, std::string* error);
 
 }  // namespace plod

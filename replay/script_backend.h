@@ -3,22 +3,35 @@
 // and plod_replay link it in place of the SDL backend; the game cannot tell the difference.
 //
 //     KeyScriptResult r = parseKeyScript(std::cin);
-//     loadKeyScript(*r.script, [&] { printState(game); });
+//     Game game;
+//     loadKeyScript(std::move(*r.script), [&] { std::cout << game.frameNumber << '\n'; });
 //     try { runGame(game); } catch (const ScriptEnded& end) { return end.status; }
 #include <cstdint>
 #include <functional>
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plod {
 
-// One script line: COUNT frames with KEYS held; PRESSES counted in the first of them.
+// The longest script line, in bytes without its newline; a longer line is malformed. It keeps
+// an input without end (plod_replay < /dev/zero) from growing without bound, and it bounds the
+// presses of a line, so that their counts cannot overflow.
+inline constexpr std::size_t kMaxScriptLineBytes = 4096;
+
+// One script line: COUNT frames with KEYS held; PRESSES counted in the first of them. Held in
+// 12 bytes, since a script can run to millions of lines.
 struct KeyInstruction {
-    int64_t count = 1;
-    std::string held;     // letters from F D L R E; empty for "-"
-    std::string presses;  // letters from F D E, a letter a press
+    KeyInstruction() = default;
+    // `held`: letters from F D L R E; `presses`: letters from F D E, a letter a press (FF is two
+    // presses of F). Other letters are ignored; a press count past 65535 is held as 65535.
+    KeyInstruction(int64_t frames, std::string_view held, std::string_view presses);
+
+    int32_t count = 1;     // frames, from 1 to 10000000 in a script
+    uint8_t heldKeys = 0;  // a bit per key: F 1, D 2, L 4, R 8, E 16
+    uint16_t pressesF = 0, pressesD = 0, pressesEscape = 0;
 };
 
 struct KeyScript {
@@ -35,13 +48,8 @@ struct KeyScriptResult {
     std::string error;
 };
 
-// The value of a word of decimal digits from 0 to `max` (below INT64_MAX / 10), any number of
-// leading zeros allowed; nothing for any other word. Saturates while reading, so that a long
-// word cannot overflow.
-std::optional<int64_t> parseWholeNumber(const std::string& word, int64_t max);
-
-// Reads the whole script before anything runs: a fault on any line, or a read error on `in`,
-// gives no script at all.
+// Reads the whole script before anything runs: a fault on any line (one longer than
+// kMaxScriptLineBytes among them), or a read error on `in`, gives no script at all.
 KeyScriptResult parseKeyScript(std::istream& in);
 
 // Thrown where the process would end: by quitProgram (status 0) and after the script's last

@@ -100,7 +100,7 @@ int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
             const std::string path = options.pngDir + "/" + name;
             std::string why;
             if (!writePng(screenCanvas(), path, &why)) {
-                err << "plod_replay: cannot write " << path << ": " << why << "\n";
+                err << "plod_replay: cannot write " << why << "\n";  // why names the path
                 // Unwinds out of the frame wait to runGame's caller below.
                 throw ScriptEnded{1};
             }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
@@ -14,7 +15,7 @@
 #include <utility>
 
 #include "replay.h"
-#include "script_backend.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ Script (standard input), one instruction a line:   COUNT KEYS [PRESSES]
            (F and D the leg keys, L and R the arrows, E Escape)
   PRESSES  optional, letters of F D E, each a press counted once at the start of the
            line (FF: two presses of F)
-  # starts a comment; blank lines are ignored. An Escape press ends the run after
-  that frame's line.
+  # starts a comment; blank lines are ignored. A line longer than 4096 bytes (its
+  newline not counted) is malformed, whatever it holds: no more presses than that fit
+  on one line. An Escape press ends the run after that frame's line.
 
 Output (standard output), one line a frame, 26 fields:
   frameNumber posture bodyHeight targetBodyHeight, then for the left leg and then the
@@ -47,16 +49,21 @@ Options:
   --queries   before each state line, a line "Q frameNumber LETTERS": the held-key
               queries of the frame's logic in order, letters F D L R, or - for none
   --png DIR   write each frame's picture as DIR/frame-NNNNNN.png (the frame number,
-              six digits at least); DIR must not be empty
+              six digits at least); DIR must not be empty. A picture is first made
+              as a new file named with .part added, then renamed; where that name
+              is taken already, by anything, the tool stops with status 1
   --every N   with --png, only the frames whose number is a multiple of N, a whole
               number from 1 to 2147483647
   -h, --help  print this help and exit
   Each option may be given once.
 
 Exit status:
-  0  the script ended, or Escape was pressed
-  1  the script could not be read, or the output or a picture could not be written
-  2  a usage error, or a malformed script line (before any frame runs)
+  0    the script ended, or Escape was pressed
+  1    the script could not be read, or the output or a picture could not be written
+       (a full disk, or the file-size limit); no partial picture is left
+  2    a usage error, or a malformed script line (before any frame runs)
+  141  killed by SIGPIPE: the reader of the output went away (plod_replay | head -1),
+       as for any filter
 )";
 
 enum class Action { Run, Help, Usage };
@@ -109,6 +116,9 @@ void holdClosedStandardStreams() {
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
+    // Past the file-size limit a write then fails with EFBIG, as on a full disk, and the tool
+    // says so and removes its partial picture, instead of dying of the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const Command command = parseArguments(argc, argv);
     switch (command.action) {

@@ -1,7 +1,9 @@
 // PNG writing with libpng into memory, then one file write under a temporary name.
 #include "png_write.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
@@ -96,23 +98,36 @@ std::vector<unsigned char> encodePng(const Canvas& canvas, std::string* error) {
 
 bool writePng(const Canvas& canvas, const std::string& path, std::string* error) {
     std::vector<unsigned char> bytes = encodePng(canvas, error);
-    if (bytes.empty()) return false;
+    if (bytes.empty()) {
+        if (error) *error = path + ": " + *error;
+        return false;
+    }
     // The picture takes its name only once it is complete: a full disk or a size limit must not
     // leave a truncated file that looks like a frame, nor destroy one that was there before.
     const std::string partial = path + ".part";
-    auto fail = [&](int why, bool created) {
+    auto fail = [&](const std::string& failed, int why, bool created) {
         if (created) std::remove(partial.c_str());
-        if (error) *error = std::strerror(why);
+        if (error) *error = failed + ": " + std::strerror(why);
         return false;
     };
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return fail(errno, false);
+    // Made new or not at all: whatever already holds the name (a file left by a run that was
+    // killed, or a symbolic link to someone's file) is neither followed nor overwritten.
+    const int fd =
+        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd == -1) return fail(partial, errno, false);
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        const int why = errno;
+        ::close(fd);
+        return fail(partial, why, true);
+    }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int writeErrno = errno;
-    // fclose can be where a full disk shows.
+    // The stream's buffer holds the end of the file, or all of a small one, until the close:
+    // a full disk or a size limit can show only there.
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) return fail(written ? errno : writeErrno, true);
-    if (std::rename(partial.c_str(), path.c_str()) != 0) return fail(errno, true);
+    if (!written || !closed) return fail(partial, written ? errno : writeErrno, true);
+    if (std::rename(partial.c_str(), path.c_str()) != 0) return fail(path, errno, true);
     return true;
 }
 

@@ -3,15 +3,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "platform.h"
 #include "screen.h"
+#include "whole_number.h"
 
 namespace plod {
 
@@ -26,8 +27,8 @@ struct ScriptState {
     std::function<void()> atFrameWait;
     size_t instruction = 0;  // index of the instruction of the current frame
     int64_t frameInInstruction = 0;
-    int pendingF = 0, pendingD = 0, pendingEscape = 0;
-    bool waitSeen = false;  // the current frame's wait has begun
+    int pendingF = 0, pendingD = 0, pendingEscape = 0;  // presses not yet read
+    bool waitSeen = false;                              // the current frame's wait has begun
     std::string queries;
     // Timers the game has not released when a run ends stay owned here, not leaked.
     std::vector<std::unique_ptr<TickTimer>> timers;
@@ -36,6 +37,24 @@ struct ScriptState {
 ScriptState& state() {
     static ScriptState s;
     return s;
+}
+
+constexpr uint8_t kHeldF = 1, kHeldD = 2, kHeldLeft = 4, kHeldRight = 8, kHeldEscape = 16;
+
+uint8_t heldBit(char letter) {
+    switch (letter) {
+    case 'F': return kHeldF;
+    case 'D': return kHeldD;
+    case 'L': return kHeldLeft;
+    case 'R': return kHeldRight;
+    case 'E': return kHeldEscape;
+    }
+    return 0;
+}
+
+// Presses pile up only while nobody reads them; even then the count must not overflow.
+void addPresses(int& pending, uint16_t presses) {
+    pending = static_cast<int>(std::min<int64_t>(int64_t{pending} + presses, INT_MAX));
 }
 
 char keyLetter(VirtualKey key) {
@@ -54,25 +73,37 @@ void beginFrame(ScriptState& s) {
     s.queries.clear();
     s.waitSeen = false;
     if (s.instruction >= s.script.instructions.size() || s.frameInInstruction != 0) return;
-    for (char c : s.script.instructions[s.instruction].presses) {
-        if (c == 'F') s.pendingF++;
-        if (c == 'D') s.pendingD++;
-        if (c == 'E') s.pendingEscape++;
-    }
+    const KeyInstruction& now = s.script.instructions[s.instruction];
+    addPresses(s.pendingF, now.pressesF);
+    addPresses(s.pendingD, now.pressesD);
+    addPresses(s.pendingEscape, now.pressesEscape);
 }
 
-const std::string& heldNow(const ScriptState& s) {
-    static const std::string none;
-    if (s.instruction >= s.script.instructions.size()) return none;
-    return s.script.instructions[s.instruction].held;
+uint8_t heldNow(const ScriptState& s) {
+    if (s.instruction >= s.script.instructions.size()) return 0;
+    return s.script.instructions[s.instruction].heldKeys;
 }
 
-bool parseWord(const std::string& word, const std::string& allowed, bool distinct) {
+bool parseWord(std::string_view word, std::string_view allowed, bool distinct) {
     for (size_t i = 0; i < word.size(); ++i) {
-        if (allowed.find(word[i]) == std::string::npos) return false;
+        if (allowed.find(word[i]) == std::string_view::npos) return false;
         if (distinct && word.find(word[i]) != i) return false;
     }
     return true;
+}
+
+// The words of a line as the C locale's >> reads them: runs of bytes between white space.
+// Fills at most the four of `words` (a fourth is one too many) and returns how many it filled.
+size_t splitWords(std::string_view line, std::string_view (&words)[4]) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    size_t found = 0;
+    size_t at = line.find_first_not_of(kSpace);
+    while (at != std::string_view::npos && found < std::size(words)) {
+        const size_t end = std::min(line.find_first_of(kSpace, at), line.size());
+        words[found++] = line.substr(at, end - at);
+        at = line.find_first_not_of(kSpace, end);
+    }
+    return found;
 }
 
 constexpr int64_t kMaxCount = 10000000;
@@ -80,7 +111,7 @@ constexpr int64_t kMaxCount = 10000000;
 // A word of a bad line as the message shows it: at most kQuotedBytes of its bytes, in quotes,
 // each byte outside printable ASCII and each quote or backslash as \xNN, so that the message
 // stays one short printable line whatever the script holds.
-std::string quoted(const std::string& word) {
+std::string quoted(std::string_view word) {
     constexpr size_t kQuotedBytes = 32;
     std::string text = "'";
     for (size_t i = 0; i < word.size() && i < kQuotedBytes; ++i) {
@@ -99,45 +130,57 @@ std::string quoted(const std::string& word) {
 
 }  // namespace
 
-std::optional<int64_t> parseWholeNumber(const std::string& word, int64_t max) {
-    if (word.empty()) return std::nullopt;
-    int64_t value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = std::min(value * 10 + (c - '0'), max + 1);
-    }
-    if (value > max) return std::nullopt;
-    return value;
+static_assert(sizeof(KeyInstruction) == 12, "the header promises 12 bytes an instruction");
+
+KeyInstruction::KeyInstruction(int64_t frames, std::string_view held, std::string_view presses)
+    : count(static_cast<int32_t>(std::clamp<int64_t>(frames, 0, INT32_MAX))) {
+    for (char c : held) heldKeys |= heldBit(c);
+    auto countOf = [&](char letter) {
+        return static_cast<uint16_t>(
+            std::min<size_t>(std::count(presses.begin(), presses.end(), letter), UINT16_MAX));
+    };
+    pressesF = countOf('F');
+    pressesD = countOf('D');
+    pressesEscape = countOf('E');
 }
 
 KeyScriptResult parseKeyScript(std::istream& in) {
+    // The presses of one key on a line, at most as many as its bytes, fit a 16-bit count.
+    static_assert(kMaxScriptLineBytes <= UINT16_MAX);
     KeyScript script;
-    std::string line;
     int64_t number = 0;
     auto fail = [&](std::string why) {
         return KeyScriptResult{std::nullopt, false, number, std::move(why)};
     };
+    // Room for a line of the longest length and the terminating NUL that getline adds: a longer
+    // line fills it without reaching its newline, and getline then reports failure.
+    std::vector<char> buffer(kMaxScriptLineBytes + 1);
     // The reason of a read error is in errno; a stale value must not pass for it.
     errno = 0;
-    while (std::getline(in, line)) {
+    for (;;) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto extracted = static_cast<size_t>(in.gcount());
+        if (in.bad() || (extracted == 0 && in.eof())) break;
         ++number;
-        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string count, held, presses, extra;
-        if (!(words >> count)) continue;
-        words >> held >> presses >> extra;
-        if (held.empty()) return fail("missing KEYS after the frame count");
-        if (!extra.empty()) return fail("unexpected " + quoted(extra) + " after PRESSES");
+        if (in.fail()) return fail("longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
+        // gcount counts the newline too, when there was one.
+        std::string_view line(buffer.data(), in.eof() ? extracted : extracted - 1);
+        line = line.substr(0, line.find('#'));
+        std::string_view words[4];
+        const size_t found = splitWords(line, words);
+        if (found == 0) continue;
+        const std::string_view count = words[0], held = words[1], presses = words[2],
+                               extra = words[3];
+        if (found < 2) return fail("missing KEYS after the frame count");
+        if (found > 3) return fail("unexpected " + quoted(extra) + " after PRESSES");
         const std::optional<int64_t> frames = parseWholeNumber(count, kMaxCount);
         if (!frames || *frames < 1)
             return fail("COUNT " + quoted(count) + " is not a whole number from 1 to 10000000");
-        if (held == "-")
-            held.clear();
-        else if (!parseWord(held, "FDLRE", true))
+        if (held != "-" && !parseWord(held, "FDLRE", true))
             return fail("KEYS " + quoted(held) + " must be '-' or distinct letters from F D L R E");
         if (!parseWord(presses, "FDE", false))
             return fail("PRESSES " + quoted(presses) + " must be letters from F D E");
-        script.instructions.push_back({*frames, held, presses});
+        script.instructions.emplace_back(*frames, held == "-" ? "" : held, presses);
     }
     if (in.bad()) {
         const int why = errno;
@@ -190,7 +233,7 @@ bool isKeyHeld(VirtualKey key) {
     char letter = keyLetter(key);
     tracePlatformCall(std::string("isKeyHeld:") + letter);
     if (letter != 'E') s.queries.push_back(letter);
-    return heldNow(s).find(letter) != std::string::npos;
+    return (heldNow(s) & heldBit(letter)) != 0;
 }
 
 int keyPresses(VirtualKey key) {
