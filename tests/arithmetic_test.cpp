@@ -24,10 +24,13 @@ TEST(TruncToInt, CutsTowardZeroThroughDouble) {
         {-13.5L, -13},
         {-0.7L, 0},
         {259.999L, 259},
-        // Within half a double ulp below 39: the double is 39 itself.
-        {39.0L - std::ldexp(1.0L, -60), 39},
-        // Further below than that stays below.
+        // Below 39 in the extended format, a double ulp there being 2^-47: within half of it the
+        // double is 39 itself (a half rounds to the even 39), further below it is not.
+        {39.0L - std::ldexp(1.0L, -50), 39},
+        {39.0L - std::ldexp(1.0L, -48), 39},
+        {39.0L - 3 * std::ldexp(1.0L, -49), 38},
         {39.0L - std::ldexp(1.0L, -40), 38},
+        {-39.0L + std::ldexp(1.0L, -50), -39},
     };
     for (const Case& c : cases)
         EXPECT_EQ(truncToInt(c.value), c.expected) << static_cast<double>(c.value);
