@@ -50,7 +50,8 @@ accepts() {
     "$cxx" $1 -fsyntax-only -x c++ /dev/null 2>/dev/null
 }
 clang=false
-if "$cxx" --version | grep -qi clang; then clang=true; fi
+# (No grep -q at the end of a pipe: it may stop reading early, and pipefail then fails the pipe.)
+if grep -qi clang <<<"$("$cxx" --version)"; then clang=true; fi
 
 # The packager's flags: contraction, and fast math as a whole and part by part.
 packager="-march=haswell -ffp-contract=fast"
@@ -118,7 +119,7 @@ else
     expect '-ffp-contract=.off.on.fast.' off
 fi
 # Fast math's start-up code (crtfastmath.o) would flush subnormal numbers to zero.
-if command -v nm >/dev/null && nm "$haswell_replay" | grep -qw set_fast_math; then
+if command -v nm >/dev/null && grep -qw set_fast_math <<<"$(nm "$haswell_replay")"; then
     fail "the haswell build links fast math's start-up code"
 fi
 
@@ -167,7 +168,8 @@ if cmake -S "$source_dir" -B "$work/ofast" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPI
     -DCMAKE_CXX_FLAGS=-Ofast >"$work/ofast.log" 2>&1; then
     fail "the build accepts CMAKE_CXX_FLAGS=-Ofast"
 fi
-grep -q -- "-Ofast" "$work/ofast.log" || fail "-Ofast is refused for another reason: $(cat "$work/ofast.log")"
+grep -q -- "-Ofast" "$work/ofast.log" ||
+    fail "-Ofast is refused for another reason: $(cat "$work/ofast.log")"
 
 # The arithmetic header refuses the flags that its compiler's preprocessor reveals, and only
 # those: a build outside this project's options gets no further. What it cannot see (Clang
@@ -192,7 +194,7 @@ for source in "$work/uses_arithmetic.cpp" "$source_dir/platform/canvas.cpp" \
             continue
         fi
         # shellcheck disable=SC2086  # the flags are words
-        if "$cxx" $flags -dM -E -x c++ /dev/null | grep -qE "#define ($revealed)"; then
+        if grep -qE "#define ($revealed)" <<<"$("$cxx" $flags -dM -E -x c++ /dev/null)"; then
             # shellcheck disable=SC2086
             if compiles $flags "$source"; then fail "$source compiles with $flags"; fi
             grep -q "plod's numbers need" "$work/compile.log" ||
