@@ -18,7 +18,17 @@ inline float roundToFloat(Ext v) { return static_cast<float>(v); }
 
 // Every float-to-integer conversion of the game: round to the nearest double first, then cut
 // toward zero, so an extended value within half a double ulp of 39 gives 39.
-inline int32_t truncToInt(Ext v) { return static_cast<int32_t>(static_cast<double>(v)); }
+// A double whose cut value does not fit (from frame 2^31 on, a leg past 2^31 px, an infinity or
+// a NaN) gives INT32_MIN, in every build: it is what x86's own conversion (cvttsd2si) returns,
+// so the optimised builds keep the results they always had there, now without undefined
+// behaviour that a compiler or a sanitizer could act on.
+inline int32_t truncToInt(Ext v) {
+    const double d = static_cast<double>(v);
+    // The doubles that cut to a 32-bit integer lie strictly between -2^31 - 1 and 2^31; a NaN
+    // fails both comparisons.
+    if (d > -2147483649.0 && d < 2147483648.0) return static_cast<int32_t>(d);
+    return INT32_MIN;
+}
 
 // A deadline n frames from `frameNumber`: the low 32 bits of the 64-bit sum.
 inline int32_t deadlineAfter(int64_t frameNumber, int64_t n) {

@@ -51,9 +51,11 @@ void drawScene(const Game& game) {
     setSpriteRotation(0);
     setSpriteScale(1, 1);
     setDrawColour(0, 0, 0);
-    std::string status = "L" + formatFloat(left.overreach);
-    status = status + ", R";
-    status = status + formatFloat(right.overreach);
+    // Appended piece by piece: "L" + a string trips GCC's -Wrestrict at -O3.
+    std::string status = "L";
+    status += formatFloat(left.overreach);
+    status += ", R";
+    status += formatFloat(right.overreach);
     drawLabel(status, 0, 0);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Every floating operation that the game's numbers and the drawn pixels depend on must round
 // exactly as written: one rounding per operation, in the type written, never a product fused
-// into a sum or reordered. Including this header refuses a build whose flags would break that.
-// Fused multiply-adds leave no trace in the preprocessor; the build turns them off for every
-// target with -ffp-contract=off, placed after any flags a packager gives.
+// into a sum or reordered. The build's own options (the top-level CMakeLists.txt) undo fast math,
+// each of its parts and contraction after any flags a packager gives. Including this header
+// refuses what the compiler's preprocessor still shows, for a build made some other way; not
+// every flag shows (fused multiply-adds never do, and Clang defines nothing for
+// -fassociative-math or -fno-signed-zeros).
 //
 //     #include "float_rules.h"  // first thing in a file whose floating results must not vary
 #include <cfloat>

@@ -8,6 +8,7 @@
 
 #include "advance_leg.h"
 #include "game_fixture.h"
+#include "outward_step.h"
 
 namespace plod {
 namespace {
@@ -24,13 +25,49 @@ TEST(TruncToInt, CutsTowardZeroThroughDouble) {
         {-13.5L, -13},
         {-0.7L, 0},
         {259.999L, 259},
-        // Within half a double ulp below 39: the double is 39 itself.
-        {39.0L - std::ldexp(1.0L, -60), 39},
-        // Further below than that stays below.
+        // Below 39 in the extended format, a double ulp there being 2^-47: within half of it the
+        // double is 39 itself (a half rounds to the even 39), further below it is not.
+        {39.0L - std::ldexp(1.0L, -50), 39},
+        {39.0L - std::ldexp(1.0L, -48), 39},
+        {39.0L - 3 * std::ldexp(1.0L, -49), 38},
         {39.0L - std::ldexp(1.0L, -40), 38},
+        {-39.0L + std::ldexp(1.0L, -50), -39},
+        // The ends of the range.
+        {2147483647.75L, INT32_MAX},
+        {-2147483648.75L, INT32_MIN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(truncToInt(c.value), c.expected) << static_cast<double>(c.value);
+}
+
+// Past the 32-bit range every value gives INT32_MIN, in every build; the sanitizer build checks
+// that no conversion out of range is left.
+TEST(TruncToInt, OutOfRangeGivesInt32Min) {
+    const Ext cases[] = {
+        2147483648.0L,
+        // Rounds up to 2^31 through double, although cut directly it would fit.
+        2147483648.0L - std::ldexp(1.0L, -30),
+        -2147483649.0L,
+        std::ldexp(1.0L, 40),
+        -std::ldexp(1.0L, 40),
+        // Beyond every double: the double step gives an infinity.
+        std::ldexp(1.0L, 2000),
+        INFINITY,
+        -INFINITY,
+        NAN,
+    };
+    for (Ext v : cases) EXPECT_EQ(truncToInt(v), INT32_MIN) << static_cast<double>(v);
+}
+
+// From frame 2^31 on, a deadline formed through truncToInt no longer fits: a leg lowering from
+// height 45 in frame 2^31 + 5 would end in frame 2^31 + 17.
+TEST(TruncToInt, ADeadlineFromFrame2To31IsInt32Min) {
+    Game game;
+    game.frameNumber = (int64_t{1} << 31) + 5;
+    Leg leg{.x = 259, .height = 45};
+    EXPECT_EQ(lowerDeadline(game, leg), INT32_MIN);
+    game.frameNumber = INT32_MAX - 20;
+    EXPECT_EQ(lowerDeadline(game, leg), INT32_MAX - 8);
 }
 
 TEST(Deadlines, KeepTheLow32BitsAndCompareSignExtended) {

@@ -37,8 +37,16 @@ TEST(FormatFloat, WritesNineSignificantDigitsWithAThreeDigitExponent) {
 
 // The widest status line: two values in exponent form make 34 characters.
 TEST(FormatFloat, AValueTakesAtMostFifteenCharacters) {
-    EXPECT_EQ(("L" + formatFloat(0.0001f) + ", R" + formatFloat(1e-5f)).size(), 34u);
-    EXPECT_EQ(("L" + formatFloat(0) + ", R" + formatFloat(0)), "L0.00000000, R0.00000000");
+    // Built by appending, as the drawing does: "L" + a string trips GCC's -Wrestrict at -O3.
+    const auto status = [](float left, float right) {
+        std::string s = "L";
+        s += formatFloat(left);
+        s += ", R";
+        s += formatFloat(right);
+        return s;
+    };
+    EXPECT_EQ(status(0.0001f, 1e-5f).size(), 34u);
+    EXPECT_EQ(status(0, 0), "L0.00000000, R0.00000000");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(Replay, ACountIsJudgedByItsValue) {
         {"10000001", 0},
         {"0", 0},
         {"0000", 0},
-        {"1" + std::string(100, '0'), 0},
+        {std::string("1").append(100, '0'), 0},  // not "1" + ...: GCC's -Wrestrict at -O3
         {std::string(40, '9'), 0},
         {"+3", 0},
         {"3a", 0},

@@ -150,6 +150,18 @@ std::vector<Call> gameFrame(const std::string& status) {
             label(status, 0, 0)};
 }
 
+// Labels of `length` characters each, at places and in colours that differ, after a clear.
+std::vector<Call> longLabels(size_t count, size_t length) {
+    std::vector<Call> calls = {clear()};
+    for (size_t k = 0; k < count; ++k) {
+        const int n = static_cast<int>(k);
+        calls.push_back(colour(n * 40 % 256, n * 90 % 256, 255 - n * 20 % 256));
+        calls.push_back(label(std::string(length, static_cast<char>('A' + n % 26)),
+                              float(n * 3 % kWidth) - 2, float(n * 7 % kHeight)));
+    }
+    return calls;
+}
+
 std::vector<Call> manySegments(size_t count) {
     std::vector<Call> calls = {clear()};
     for (size_t k = 0; k < count; ++k) {
@@ -196,6 +208,7 @@ TEST(LazyScreen, GivesThePixelsOfDrawingEveryCallAtOnce) {
          {clear(), picture(0, 10, 10), picture(0, 30, 30), clearColour(0, 0, 255), clear(),
           label("ok", 20, 20)}},
         {"a list too long to keep is drawn first", manySegments(kMaxScreenOps + 40)},
+        {"labels too long to keep are drawn first", longLabels(12, kMaxScreenTextBytes / 5)},
         {"drawing after the too long list",
          joined(manySegments(kMaxScreenOps), {look(), label("after", 1, 30), picture(0, 5, 5)})},
     };
@@ -341,6 +354,20 @@ TEST(ScreenPicture, AListWithoutALeadingClearEqualsNothingNotEvenItself) {
     const ScreenPicture overflowed = screenPicture();
     EXPECT_FALSE(overflowed == overflowed);
     EXPECT_LT(overflowed.ops.size(), kMaxScreenOps);
+}
+
+// Few labels with long texts: the texts kept stay within the cap and one label's length.
+TEST(ScreenPicture, LabelTextsPastWhatIsKeptAreDrawnAndForgotten) {
+    openScreen(kWidth, kHeight);
+    const size_t length = kMaxScreenTextBytes / 5;
+    size_t most = 0;
+    for (const Call& k : longLabels(40, length)) {
+        callScreen(k);
+        most = std::max(most, screenPicture().texts.size());
+    }
+    EXPECT_LT(most, kMaxScreenTextBytes + length);
+    const ScreenPicture overflowed = screenPicture();
+    EXPECT_FALSE(overflowed == overflowed);
 }
 
 // What the backend relies on to skip presenting: the idle game draws equal pictures frame after

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # A packager's flags must not change a pixel or a number. Builds plod_replay again with
 # CMAKE_CXX_FLAGS="-march=haswell -ffp-contract=fast" (an instruction set with fused multiply-add,
-# and contraction asked for), checks that no object of it holds a fused multiply-add, and that
+# and contraction asked for) and every part of fast math this compiler accepts. Checks that the
+# build's own options follow them and win, as the compiler itself reports its settings; that no
+# object holds a fused multiply-add and the start-up code of fast math is not linked; and that
 # its state lines and pictures of a long random game equal those of this build byte for byte.
-# Then checks that the arithmetic header refuses -ffast-math and x87 arithmetic.
+# Then checks that -Ofast is refused, and that the arithmetic header refuses exactly the flags
+# (fast math and its parts, x87 arithmetic) that this compiler's preprocessor reveals.
 #
 #     bash march_haswell.sh SOURCE_DIR PLOD_REPLAY WORK_DIR CXX
 #
@@ -42,11 +45,28 @@ printf 'double f(double a, double b, double c) { return a * b + c; }\n' >"$work/
 "$cxx" -O2 -march=haswell -ffp-contract=fast -c "$work/probe.cpp" -o "$work/probe.o"
 objdump -d "$work/probe.o" | grep -qE "$fma" || fail "the probe holds no fused multiply-add"
 
+accepts() {
+    # shellcheck disable=SC2086  # the flags are words
+    "$cxx" $1 -fsyntax-only -x c++ /dev/null 2>/dev/null
+}
+clang=false
+# (No grep -q at the end of a pipe: it may stop reading early, and pipefail then fails the pipe.)
+if grep -qi clang <<<"$("$cxx" --version)"; then clang=true; fi
+
+# The packager's flags: contraction, and fast math as a whole and part by part.
+packager="-march=haswell -ffp-contract=fast"
+for flag in -ffast-math -funsafe-math-optimizations -fassociative-math -freciprocal-math \
+    -fno-signed-zeros -fno-trapping-math -ffinite-math-only -fno-math-errno -fcx-limited-range \
+    -fapprox-func -fdenormal-fp-math=preserve-sign; do
+    if accepts "$flag"; then packager="$packager $flag"; fi
+done
+
 build=$work/build
 cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_CXX_COMPILER="$cxx" \
-    "-DCMAKE_CXX_FLAGS=-march=haswell -ffp-contract=fast" >/dev/null
-cmake --build "$build" --target plod_replay -j"$jobs" >/dev/null
+    "-DCMAKE_CXX_FLAGS=$packager" >/dev/null
+cmake --build "$build" --target plod_replay -j"$jobs" >/dev/null ||
+    fail "plod_replay does not build with CMAKE_CXX_FLAGS=$packager"
 
 haswell_replay=$build/replay/plod_replay
 objects=$(find "$build" -name '*.o')
@@ -60,11 +80,47 @@ for object in $objects "$haswell_replay"; do
     fi
 done
 ((fused == 0)) || fail "$fused fused multiply-adds in the haswell build"
-# On every command line the build's -ffp-contract=off follows the packager's, and so wins.
+# On every command line the build's options follow the packager's, and so win.
 commands=$(grep '"command"' "$build/compile_commands.json")
 [[ -n $commands ]] || fail "no compile commands in $build"
+if grep -- -ffast-math <<<"$commands" | grep -v -- '-ffast-math.*-fno-fast-math'; then
+    fail "the build's options do not follow the packager's flags in the commands above"
+fi
 if grep -v -- '-ffp-contract=fast.*-ffp-contract=off' <<<"$commands"; then
     fail "-ffp-contract=off does not follow the packager's flags in the commands above"
+fi
+# What the compiler makes of one of those command lines: GCC prints its settings, Clang the
+# options it hands to its compiler proper. None of fast math's parts may be left.
+read -ra command < <(grep -o '"command": "[^"]*/payback\.cpp"' "$build/compile_commands.json" |
+    sed -e 's/^"command": "//' -e 's/ -o .*//')
+((${#command[@]} > 1)) || fail "no compile command for payback.cpp"
+flags=("${command[@]:1}")
+if $clang; then
+    settings=$("$cxx" "${flags[@]}" -### -c -x c++ /dev/null 2>&1 | tail -1)
+    for option in -ffast-math -menable-unsafe-fp-math -mreassociate -freciprocal-math \
+        -fno-signed-zeros -menable-no-infs -menable-no-nans -ffinite-math-only -fapprox-func \
+        -fdenormal-fp-math=preserve-sign -ffp-contract=fast -ffp-contract=on; do
+        if grep -qF -- "\"$option" <<<"$settings"; then fail "clang runs with $option"; fi
+    done
+    grep -qF -- '"-ffp-contract=off"' <<<"$settings" || fail "clang runs without -ffp-contract=off"
+else
+    settings=$("$cxx" "${flags[@]}" -Q --help=optimizers 2>/dev/null)
+    expect() {
+        grep -qE -- "^[[:space:]]*$1[[:space:]]+$2\$" <<<"$settings" ||
+            fail "gcc runs with $1 other than $2"
+    }
+    for option in -fassociative-math -freciprocal-math -ffinite-math-only -fcx-limited-range \
+        -funsafe-math-optimizations; do
+        expect "$option" '\[disabled\]'
+    done
+    for option in -fsigned-zeros -ftrapping-math -fmath-errno; do
+        expect "$option" '\[enabled\]'
+    done
+    expect '-ffp-contract=.off.on.fast.' off
+fi
+# Fast math's start-up code (crtfastmath.o) would flush subnormal numbers to zero.
+if command -v nm >/dev/null && grep -qw set_fast_math <<<"$(nm "$haswell_replay")"; then
+    fail "the haswell build links fast math's start-up code"
 fi
 
 # A long game of random keys: mostly one arrow held and the leg keys pressed and held in turn,
@@ -107,30 +163,53 @@ for picture in "$work/default"/*.png; do
 done
 ((pictures >= 30)) || fail "only $pictures pictures were compared"
 
-# The arithmetic header refuses flags that no later option can undo. A flag the compiler does
-# not accept at all (-mfpmath=387 off x86) is left out.
+# -Ofast links fast math's start-up code whatever follows it: the build refuses it.
+if cmake -S "$source_dir" -B "$work/ofast" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_CXX_FLAGS=-Ofast >"$work/ofast.log" 2>&1; then
+    fail "the build accepts CMAKE_CXX_FLAGS=-Ofast"
+fi
+grep -q -- "-Ofast" "$work/ofast.log" ||
+    fail "-Ofast is refused for another reason: $(cat "$work/ofast.log")"
+
+# The arithmetic header refuses the flags that its compiler's preprocessor reveals, and only
+# those: a build outside this project's options gets no further. What it cannot see (Clang
+# defines nothing for -fassociative-math) the build's own options undo, as checked above. A flag
+# the compiler does not accept at all (-mfpmath=387 off x86) is left out.
+revealed='__FAST_MATH__|__ASSOCIATIVE_MATH__|__RECIPROCAL_MATH__|__NO_SIGNED_ZEROS__'
+revealed="$revealed|__FINITE_MATH_ONLY__ 1|__FLT_EVAL_METHOD__ [^0]"
 includes=(-I"$source_dir/game" -I"$source_dir/platform")
 read -ra png_flags <<<"$(pkg-config --cflags libpng 2>/dev/null || true)"
 printf '#include "arithmetic.h"\nint main() { return 0; }\n' >"$work/uses_arithmetic.cpp"
+refused="" unseen=""
 compiles() {
     "$cxx" -std=c++20 -fsyntax-only "${includes[@]}" "${png_flags[@]}" "$@" 2>"$work/compile.log"
 }
 for source in "$work/uses_arithmetic.cpp" "$source_dir/platform/canvas.cpp" \
     "$source_dir/platform/picture.cpp"; do
     compiles "$source" || fail "$source does not compile with plain flags: $(cat "$work/compile.log")"
-    for flags in -ffast-math -mfpmath=387 -ffinite-math-only \
+    for flags in -ffast-math -mfpmath=387 -ffinite-math-only -freciprocal-math \
         "-fassociative-math -fno-signed-zeros -fno-trapping-math"; do
-        # shellcheck disable=SC2086  # the flags are words
-        if ! "$cxx" $flags -fsyntax-only -x c++ /dev/null 2>/dev/null; then
+        if ! accepts "$flags"; then
             echo "$cxx does not accept $flags: not tried"
             continue
         fi
-        # shellcheck disable=SC2086
-        if compiles $flags "$source"; then fail "$source compiles with $flags"; fi
-        grep -q "plod's numbers need" "$work/compile.log" ||
-            fail "$source fails with $flags for another reason: $(cat "$work/compile.log")"
+        # shellcheck disable=SC2086  # the flags are words
+        if grep -qE "#define ($revealed)" <<<"$("$cxx" $flags -dM -E -x c++ /dev/null)"; then
+            # shellcheck disable=SC2086
+            if compiles $flags "$source"; then fail "$source compiles with $flags"; fi
+            grep -q "plod's numbers need" "$work/compile.log" ||
+                fail "$source fails with $flags for another reason: $(cat "$work/compile.log")"
+            [[ $source != "$work/uses_arithmetic.cpp" ]] || refused="$refused${refused:+, }$flags"
+        else
+            # shellcheck disable=SC2086
+            compiles $flags "$source" ||
+                fail "$source does not compile with $flags: $(cat "$work/compile.log")"
+            [[ $source != "$work/uses_arithmetic.cpp" ]] || unseen="$unseen${unseen:+, }$flags"
+        fi
     done
 done
 
-echo "no fused multiply-add; $(wc -l <"$work/default.states") state lines and $pictures pictures" \
-    "equal; the header refuses -ffast-math and x87 arithmetic"
+echo "no fused multiply-add and no fast math with CMAKE_CXX_FLAGS=$packager;" \
+    "$(wc -l <"$work/default.states") state lines and $pictures pictures equal;" \
+    "-Ofast refused; the header refuses what the preprocessor shows ($refused)" \
+    "and lets through what it cannot see (${unseen:-nothing})"
