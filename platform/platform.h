@@ -3,7 +3,7 @@
 //
 // Two backends implement the display, keyboard, timer and process parts: `plod` links the SDL2
 // one (sdl_backend.cpp), the tests and `plod_replay` link the scripted one (script_backend.cpp).
-// Drawing and pictures live in the platform core and draw into one 800 by 600 software canvas
+// Drawing and pictures live in drawing/ (no SDL) and draw into one 800 by 600 software canvas
 // (screen.h); a backend only shows that canvas. Nothing here includes or calls the game.
 //
 //     openDisplay(800, 600, 32, 60, 0);
@@ -45,7 +45,7 @@ void presentFrame();
 // Closes the display and ends the process with status 0. Does not return.
 [[noreturn]] void quitProgram();
 
-// ---- drawing (platform core, into the screen canvas) ----
+// ---- drawing (drawing/, into the screen canvas) ----
 
 void setClearColour(int red, int green, int blue);
 // Fills the whole canvas with the clear colour.
@@ -68,7 +68,7 @@ void drawLabel(const std::string& text, float x, float y);
 // A 32-bit float as "%#.9g" of the value widened to double, the exponent at least three digits.
 std::string formatFloat(float value);
 
-// ---- pictures (platform core) ----
+// ---- pictures (drawing/) ----
 
 // Makes `size` bytes at `bytes` openable under `name` (exact, case-sensitive). The bytes are not
 // copied and must live as long as the process. Returns 1, or 0 when the name is taken already.

@@ -109,14 +109,14 @@ done
 
 # The arithmetic header refuses flags that no later option can undo. A flag the compiler does
 # not accept at all (-mfpmath=387 off x86) is left out.
-includes=(-I"$source_dir/game" -I"$source_dir/platform")
+includes=(-I"$source_dir/game" -I"$source_dir/drawing" -I"$source_dir/platform")
 read -ra png_flags <<<"$(pkg-config --cflags libpng 2>/dev/null || true)"
 printf '#include "arithmetic.h"\nint main() { return 0; }\n' >"$work/uses_arithmetic.cpp"
 compiles() {
     "$cxx" -std=c++20 -fsyntax-only "${includes[@]}" "${png_flags[@]}" "$@" 2>"$work/compile.log"
 }
-for source in "$work/uses_arithmetic.cpp" "$source_dir/platform/canvas.cpp" \
-    "$source_dir/platform/picture.cpp"; do
+for source in "$work/uses_arithmetic.cpp" "$source_dir/drawing/canvas.cpp" \
+    "$source_dir/drawing/picture.cpp"; do
     compiles "$source" || fail "$source does not compile with plain flags: $(cat "$work/compile.log")"
     for flags in -ffast-math -mfpmath=387 -ffinite-math-only \
         "-fassociative-math -fno-signed-zeros -fno-trapping-math"; do

@@ -1,5 +1,5 @@
 #pragma once
-// The platform core's one screen canvas, for the backends and the replay tool: the game never
+// The drawing's one screen canvas, for the backends and the replay tool: the game never
 // includes this. openDisplay calls openScreen; presentFrame shows screenCanvas().
 //
 // Drawing is lazy: the drawing operations of platform.h only note what they were asked to draw
