@@ -4,6 +4,7 @@
 
 #include "arithmetic.h"
 #include "display.h"
+#include "format_float.h"
 #include "platform.h"
 
 namespace plod {

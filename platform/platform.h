@@ -65,8 +65,6 @@ void setSpriteScale(float across, float down);
 void drawSprite(const Sprite* sprite, float x, float y, int frame);
 // Text in the built-in 8 by 16 font, the first cell's top-left corner at (x, y).
 void drawLabel(const std::string& text, float x, float y);
-// A 32-bit float as "%#.9g" of the value widened to double, the exponent at least three digits.
-std::string formatFloat(float value);
 
 // ---- pictures (drawing/) ----
 
