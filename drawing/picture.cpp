@@ -152,10 +152,9 @@ Sprite makeSprite(const Picture& picture, const SpriteOptions& options, bool cen
     // A picture with alpha keeps its own transparency, black pixels included.
     if (options.masked && !picture.hasAlpha) {
         for (std::size_t i = 0; i + 3 < sprite.rgba.size(); i += 4) {
-            const bool isMask = sprite.rgba[i] == options.maskRed &&
-                                sprite.rgba[i + 1] == options.maskGreen &&
-                                sprite.rgba[i + 2] == options.maskBlue;
-            sprite.rgba[i + 3] = isMask ? 0 : 255;
+            const bool black =
+                sprite.rgba[i] == 0 && sprite.rgba[i + 1] == 0 && sprite.rgba[i + 2] == 0;
+            sprite.rgba[i + 3] = black ? 0 : 255;
         }
     }
     if (centreHandle) {
@@ -175,7 +174,7 @@ const Sprite* loadSprite(const char* name, int options) {
     // -1 is the only options value the game passes; any other is taken as the defaults too.
     (void)options;
     if (!name) return nullptr;
-    std::optional<EmbeddedStream> stream = openEmbeddedFile(name, "rb");
+    std::optional<EmbeddedStream> stream = openEmbeddedFile(name);
     if (!stream) return nullptr;
     PictureResult decoded = decodePng(stream->bytes, stream->size);
     if (!decoded.picture) return nullptr;

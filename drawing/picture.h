@@ -31,9 +31,8 @@ struct PictureResult {
 PictureResult decodePng(const unsigned char* bytes, std::size_t size);
 
 struct SpriteOptions {
-    bool masked = true;    // a picture without alpha: mask colour transparent, rest opaque
+    bool masked = true;    // a picture without alpha: black transparent, the rest opaque
     bool filtered = true;  // bilinear sampling clamped at the edges; else nearest
-    uint8_t maskRed = 0, maskGreen = 0, maskBlue = 0;
 };
 inline constexpr SpriteOptions kDefaultSpriteOptions{};
 

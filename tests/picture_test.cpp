@@ -452,16 +452,13 @@ Picture pictureOf(int width, int height, bool hasAlpha, Bytes rgba) {
     return p;
 }
 
-TEST(MakeSprite, MaskMakesTheMaskColourTransparentInAPictureWithoutAlpha) {
-    // Black, a pixel one step from black, the game's grey.
-    const Picture rgb = pictureOf(3, 1, false, {0, 0, 0, 255, 1, 0, 0, 255, 114, 114, 114, 255});
+TEST(MakeSprite, MaskMakesBlackTransparentInAPictureWithoutAlpha) {
+    // Black, then a pixel one step from black in each channel, then the game's grey.
+    const Picture rgb = pictureOf(
+        5, 1, false, {0, 0, 0, 255, 1, 0, 0, 255, 0, 1, 0, 255, 0, 0, 1, 255, 114, 114, 114, 255});
     Sprite s = makeSprite(rgb, kDefaultSpriteOptions, false);
-    EXPECT_EQ(s.rgba, (Bytes{0, 0, 0, 0, 1, 0, 0, 255, 114, 114, 114, 255}));
-
-    SpriteOptions red = kDefaultSpriteOptions;
-    red.maskRed = 1;
-    EXPECT_EQ(makeSprite(rgb, red, false).rgba,
-              (Bytes{0, 0, 0, 255, 1, 0, 0, 0, 114, 114, 114, 255}));
+    EXPECT_EQ(s.rgba,
+              (Bytes{0, 0, 0, 0, 1, 0, 0, 255, 0, 1, 0, 255, 0, 0, 1, 255, 114, 114, 114, 255}));
 
     SpriteOptions unmasked = kDefaultSpriteOptions;
     unmasked.masked = false;
