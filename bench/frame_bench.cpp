@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "draw.h"
-#include "embedded_pictures.h"
+#include "embedded_artwork.h"
 #include "platform.h"
 #include "screen.h"
 #include "state.h"

@@ -12,7 +12,7 @@
 
 #include "float_rules.h"
 #include "font.h"
-#include "picture.h"
+#include "image.h"
 
 namespace plod {
 

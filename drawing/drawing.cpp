@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "canvas.h"
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "screen.h"
 #include "screen_list.h"

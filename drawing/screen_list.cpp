@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "picture.h"
+#include "image.h"
 
 namespace plod {
 

@@ -25,7 +25,7 @@ enum class VirtualKey : int {
     F = 0x46,
 };
 
-struct Sprite;     // a decoded picture with its handle and load options (picture.h)
+struct Sprite;     // a decoded picture with its handle and load options (image.h)
 struct TickTimer;  // a periodic tick source owned by the backend
 
 // ---- process and display (backend) ----

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "picture_generator.h"
+#include "artwork_generator.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST(Assets, GeneratorGivesTheCommittedFiles) {
     } cases[] = {{"OldBody.png", plod::makeOldBodyPng()}, {"gray.png", plod::makeGrayPng()}};
     for (const auto& c : cases) {
         const Bytes committed = readAsset(c.name);
-        ASSERT_EQ(committed.size(), c.made.size()) << c.name << ": run make_pictures assets";
+        ASSERT_EQ(committed.size(), c.made.size()) << c.name << ": run make_artwork assets";
         const auto diff = std::mismatch(committed.begin(), committed.end(), c.made.begin());
         EXPECT_TRUE(diff.first == committed.end())
             << c.name << " differs at byte " << (diff.first - committed.begin());

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "font.h"
-#include "picture.h"
+#include "image.h"
 
 namespace plod {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "png_write.h"
 #include "replay.h"

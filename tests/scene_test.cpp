@@ -10,7 +10,7 @@
 
 #include "canvas.h"
 #include "draw.h"
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "run.h"
 #include "screen.h"

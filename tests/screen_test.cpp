@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "run.h"
 #include "screen_list.h"

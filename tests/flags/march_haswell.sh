@@ -116,7 +116,7 @@ compiles() {
     "$cxx" -std=c++20 -fsyntax-only "${includes[@]}" "${png_flags[@]}" "$@" 2>"$work/compile.log"
 }
 for source in "$work/uses_arithmetic.cpp" "$source_dir/drawing/canvas.cpp" \
-    "$source_dir/drawing/picture.cpp"; do
+    "$source_dir/drawing/image.cpp"; do
     compiles "$source" || fail "$source does not compile with plain flags: $(cat "$work/compile.log")"
     for flags in -ffast-math -mfpmath=387 -ffinite-math-only \
         "-fassociative-math -fno-signed-zeros -fno-trapping-math"; do

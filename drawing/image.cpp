@@ -1,5 +1,5 @@
 // PNG decoding with libpng from memory, the sprites made from the pictures, and loadSprite.
-#include "picture.h"
+#include "image.h"
 
 #include <png.h>
 

@@ -2,7 +2,7 @@
 // per-row edges, softened where the outline runs nearly level; then the greys of the fill, the
 // sheen along the top, the ear patch and the eye; then the colours kept in the see-through
 // pixels, which the game's filtered drawing blends into the outline.
-#include "picture_shapes.h"
+#include "artwork_shapes.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
 // PNG decoding, masking, handles and loadSprite, on small PNG files built here byte by byte, a
 // corpus of damaged ones, and the two pictures compiled into the game.
-#include "picture.h"
+#include "image.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "embedded_artwork.h"
 #include "embedded_files.h"
-#include "embedded_pictures.h"
 #include "game_fixture.h"
 #include "platform.h"
 

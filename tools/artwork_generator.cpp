@@ -1,6 +1,6 @@
 // PNG writing by hand, so that every byte is ours to fix: the signature, then chunks of length,
 // type, data and CRC-32, with the pixels in one IDAT compressed by zlib at fixed settings.
-#include "picture_generator.h"
+#include "artwork_generator.h"
 
 #include <zlib.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "picture_shapes.h"
+#include "artwork_shapes.h"
 
 namespace plod {
 
