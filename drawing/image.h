@@ -1,13 +1,13 @@
 #pragma once
-// PNG pictures and the sprites made from them.
+// PNG images and the sprites made from them.
 //
-// decodePng turns PNG bytes into 8-bit RGBA samples with no gamma or background applied; a
-// picture that cannot be decoded is an empty result with a reason. makeSprite applies the load
+// decodePng turns PNG bytes into 8-bit RGBA samples with no gamma or background applied; an
+// image that cannot be decoded is an empty result with a reason. makeSprite applies the load
 // options (mask, filter, handle) that loadSprite uses.
 //
-//     PictureResult r = decodePng(bytes, size);
-//     if (!r.picture) std::fprintf(stderr, "%s\n", r.error.c_str());
-//     Sprite s = makeSprite(*r.picture, kDefaultSpriteOptions, /*centreHandle=*/true);
+//     ImageResult r = decodePng(bytes, size);
+//     if (!r.image) std::fprintf(stderr, "%s\n", r.error.c_str());
+//     Sprite s = makeSprite(*r.image, kDefaultSpriteOptions, /*centreHandle=*/true);
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,22 +16,22 @@
 
 namespace plod {
 
-struct Picture {
+struct Image {
     int width = 0;
     int height = 0;
     bool hasAlpha = false;      // colour type with alpha (or a tRNS chunk)
     std::vector<uint8_t> rgba;  // width * height * 4 samples, rows top to bottom
 };
 
-struct PictureResult {
-    std::optional<Picture> picture;
-    std::string error;  // why there is no picture
+struct ImageResult {
+    std::optional<Image> image;
+    std::string error;  // why there is no image
 };
 
-PictureResult decodePng(const unsigned char* bytes, std::size_t size);
+ImageResult decodePng(const unsigned char* bytes, std::size_t size);
 
 struct SpriteOptions {
-    bool masked = true;    // a picture without alpha: black transparent, the rest opaque
+    bool masked = true;    // an image without alpha: black transparent, the rest opaque
     bool filtered = true;  // bilinear sampling clamped at the edges; else nearest
 };
 inline constexpr SpriteOptions kDefaultSpriteOptions{};
@@ -40,10 +40,10 @@ struct Sprite {
     int width = 0;
     int height = 0;
     SpriteOptions options;
-    float handleX = 0, handleY = 0;  // picture point that lands on the drawing position
+    float handleX = 0, handleY = 0;  // image point that lands on the drawing position
     std::vector<uint8_t> rgba;       // after masking
 };
 
-Sprite makeSprite(const Picture& picture, const SpriteOptions& options, bool centreHandle);
+Sprite makeSprite(const Image& image, const SpriteOptions& options, bool centreHandle);
 
 }  // namespace plod

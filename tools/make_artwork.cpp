@@ -1,4 +1,4 @@
-// make_artwork: writes the game's two pictures, OldBody.png and gray.png, into a directory.
+// make_artwork: writes the game's artwork, OldBody.png and gray.png, into a directory.
 //   make_artwork OUTDIR        (make_artwork assets to remake the committed ones)
 #include <fstream>
 #include <iostream>
