@@ -5,6 +5,7 @@
 // it was recorded with, so the pixels are those that drawing at once would have given.
 //
 //     ScreenList s{Canvas(800, 600), {}, 0};
+//     s.canvas.drawRed = s.canvas.drawGreen = s.canvas.drawBlue = 0;
 //     recordClear(s);
 //     recordSegment(s, 0, 570, 800, 570, true);
 //     uint32_t p = drawPending(s).pixel(10, 570);  // 0xFF000000
