@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "draw.h"
-#include "embedded_pictures.h"
+#include "embedded_artwork.h"
 #include "platform.h"
 #include "screen.h"
 #include "state.h"
@@ -30,7 +30,7 @@ void drawOneFrame(benchmark::State& state) {
     game.bodySprite = loadSprite("OldBody.png", -1);
     game.legSprite = loadSprite("gray.png", -1);
     if (!game.bodySprite || !game.legSprite) {
-        state.SkipWithError("the embedded pictures did not load");
+        state.SkipWithError("the embedded artwork did not load");
         return;
     }
     // Mid-stride: the body turned by the tilts, both legs turned, both values in exponent form.

@@ -17,7 +17,7 @@ shares=()
 for ((run = 0; run < RUNS; run++)); do
     x11_start_plod "$PLOD"
     x11_find_window "$PLOD_PID"
-    sleep 1  # start-up (decoding the pictures, the first presents) is not idling
+    sleep 1  # start-up (decoding the artwork, the first presents) is not idling
 
     before=$(cpu_ticks "$PLOD_PID") || fail "the game ended during start-up"
     start=$(date +%s.%N)

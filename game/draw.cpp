@@ -4,6 +4,7 @@
 
 #include "arithmetic.h"
 #include "display.h"
+#include "format_float.h"
 #include "platform.h"
 
 namespace plod {
@@ -25,7 +26,7 @@ void drawGroundLine() {
     // Across the whole width; the end point's own pixel lies just off the screen.
     drawSegment(0, static_cast<float>(kGroundY), static_cast<float>(kDisplayWidth),
                 static_cast<float>(kGroundY), true);
-    // White stays in force through the frame's logic, up to the pictures: they are untinted.
+    // White stays in force through the frame's logic, up to the sprites: they are untinted.
     setDrawColour(255, 255, 255);
 }
 

@@ -2,7 +2,7 @@
 
 #include "display.h"
 #include "draw.h"
-#include "embedded_pictures.h"
+#include "embedded_artwork.h"
 #include "fall.h"
 #include "fallen.h"
 #include "platform.h"

@@ -43,7 +43,7 @@ struct Leg {
 struct Game {
     Leg leftLeg{.x = 157};   // key D, the smaller x
     Leg rightLeg{.x = 249};  // key F
-    float bodyHeight = 84;   // body picture's centre above the ground line
+    float bodyHeight = 84;   // body sprite's centre above the ground line
     int32_t targetBodyHeight = 0;
     int64_t frameNumber = 0;
     TickTimer* frameTimer = nullptr;

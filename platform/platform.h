@@ -1,9 +1,9 @@
 #pragma once
-// The operations the game calls: display, drawing, pictures, keyboard, timer and process.
+// The operations the game calls: display, drawing, sprites, keyboard, timer and process.
 //
 // Two backends implement the display, keyboard, timer and process parts: `plod` links the SDL2
 // one (sdl_backend.cpp), the tests and `plod_replay` link the scripted one (script_backend.cpp).
-// Drawing and pictures live in the platform core and draw into one 800 by 600 software canvas
+// Drawing and sprites live in drawing/ (no SDL) and draw into one 800 by 600 software canvas
 // (screen.h); a backend only shows that canvas. Nothing here includes or calls the game.
 //
 //     openDisplay(800, 600, 32, 60, 0);
@@ -25,7 +25,7 @@ enum class VirtualKey : int {
     F = 0x46,
 };
 
-struct Sprite;     // a decoded picture with its handle and load options (picture.h)
+struct Sprite;     // a decoded image with its handle and load options (image.h)
 struct TickTimer;  // a periodic tick source owned by the backend
 
 // ---- process and display (backend) ----
@@ -45,19 +45,19 @@ void presentFrame();
 // Closes the display and ends the process with status 0. Does not return.
 [[noreturn]] void quitProgram();
 
-// ---- drawing (platform core, into the screen canvas) ----
+// ---- drawing (drawing/, into the screen canvas) ----
 
 void setClearColour(int red, int green, int blue);
 // Fills the whole canvas with the clear colour.
 void clearFrame();
-// Colour of later lines and text and tint of later pictures; each channel 0 to 255.
+// Colour of later lines and text and tint of later sprites; each channel 0 to 255.
 void setDrawColour(int red, int green, int blue);
 // A 1-pixel line from (x1, y1) to (x2, y2), end points moved half a pixel onto pixel centres; the
 // end point's own pixel is drawn only when `lastPixel` is set.
 void drawSegment(float x1, float y1, float x2, float y2, bool lastPixel);
-// Rotation in degrees, positive clockwise on screen, of later pictures.
+// Rotation in degrees, positive clockwise on screen, of later sprites.
 void setSpriteRotation(float degrees);
-// Scale of later pictures along the picture's own axes.
+// Scale of later sprites along the image's own axes.
 void setSpriteScale(float across, float down);
 // Draws `sprite` with its handle on (x, y), scaled then turned about the handle, tinted by the
 // drawing colour, writing only pixels whose alpha is at least one half. A null sprite draws
@@ -65,18 +65,16 @@ void setSpriteScale(float across, float down);
 void drawSprite(const Sprite* sprite, float x, float y, int frame);
 // Text in the built-in 8 by 16 font, the first cell's top-left corner at (x, y).
 void drawLabel(const std::string& text, float x, float y);
-// A 32-bit float as "%#.9g" of the value widened to double, the exponent at least three digits.
-std::string formatFloat(float value);
 
-// ---- pictures (platform core) ----
+// ---- sprites (drawing/) ----
 
 // Makes `size` bytes at `bytes` openable under `name` (exact, case-sensitive). The bytes are not
 // copied and must live as long as the process. Returns 1, or 0 when the name is taken already.
 int registerEmbeddedFile(const char* name, const unsigned char* bytes, std::size_t size);
-// While on, every picture loaded gets its handle at its centre. Off at program start.
+// While on, every sprite loaded gets its handle at its centre. Off at program start.
 void setCentreHandlesOnLoad(bool on);
 // Decodes the embedded PNG named `name`; options -1 selects the defaults (masked with black,
-// filtered). Returns nullptr ("nothing") when the picture cannot be opened or decoded. The
+// filtered). Returns nullptr ("nothing") when the image cannot be opened or decoded. The
 // sprite lives until the process ends.
 const Sprite* loadSprite(const char* name, int options);
 

@@ -74,7 +74,7 @@ struct Backend {
     DisplayReport report;
 
     Pacer pacer{60, false};  // made afresh for each display
-    ScreenPicture shown;     // the picture last sent, kept while the clock paces
+    DrawList shown;          // the picture last sent, kept while the clock paces
 
     bool held[kKeyCount] = {};
     int presses[kKeyCount] = {};
@@ -319,7 +319,7 @@ void sendPicture(Backend& b) {
     SDL_Rect place = pictureRect(b);
     SDL_RenderCopy(b.renderer, b.texture, nullptr, &place);
     SDL_RenderPresent(b.renderer);
-    if (!b.pacer.followsRefresh()) b.shown = screenPicture();
+    if (!b.pacer.followsRefresh()) b.shown = screenDrawList();
     b.pacer.pictureSent();
 }
 
@@ -467,7 +467,7 @@ bool openDisplay(int width, int height, int depth, int refreshRate, int) {
     b.width = width;
     b.height = height;
     b.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
-    b.shown = ScreenPicture{};
+    b.shown = DrawList{};
     SDL_RendererInfo info;
     SDL_zero(info);
     SDL_GetRendererInfo(b.renderer, &info);
@@ -493,7 +493,7 @@ void presentFrame() {
     } else {
         // The clock paces the frames here, so a picture the screen shows already need not be
         // sent again: an idle game then costs next to nothing.
-        bool changed = !b.pacer.maySkipUnchanged() || b.shown != screenPicture();
+        bool changed = !b.pacer.maySkipUnchanged() || b.shown != screenDrawList();
         sleepUntil(b.pacer.clockSlot(SDL_GetPerformanceCounter()));
         if (changed) sendPicture(b);
     }

@@ -1,5 +1,5 @@
-// The committed pictures: that the generator makes exactly these bytes, that they are the PNG
-// files the game expects, and that the body picture shows the animal it should, read back from
+// The committed artwork: that the generator makes exactly these bytes, that they are the PNG
+// files the game expects, and that the body's image shows the animal it should, read back from
 // the committed bytes.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "picture_generator.h"
+#include "artwork_generator.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ std::optional<std::vector<Chunk>> chunksOf(const Bytes& png) {
     return chunks;
 }
 
-// A picture decoded with libpng's simplified reader, 8-bit RGBA whatever the file holds.
+// An image decoded with libpng's simplified reader, 8-bit RGBA whatever the file holds.
 struct Decoded {
     int width = 0;
     int height = 0;
@@ -93,11 +93,11 @@ std::optional<Decoded> decode(const Bytes& png) {
 }
 
 const Decoded& body() {
-    static const Decoded picture = [] {
+    static const Decoded image = [] {
         std::optional<Decoded> decoded = decode(readAsset("OldBody.png"));
         return decoded ? *decoded : Decoded{};
     }();
-    return picture;
+    return image;
 }
 
 using Runs = std::vector<std::pair<int, int>>;
@@ -129,7 +129,7 @@ std::string show(const Runs& runs) {
     return text;
 }
 
-class BodyPicture : public ::testing::Test {
+class BodyImage : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(body().width, 294) << "OldBody.png did not decode as 294 x 168";
@@ -144,7 +144,7 @@ TEST(Assets, GeneratorGivesTheCommittedFiles) {
     } cases[] = {{"OldBody.png", plod::makeOldBodyPng()}, {"gray.png", plod::makeGrayPng()}};
     for (const auto& c : cases) {
         const Bytes committed = readAsset(c.name);
-        ASSERT_EQ(committed.size(), c.made.size()) << c.name << ": run make_pictures assets";
+        ASSERT_EQ(committed.size(), c.made.size()) << c.name << ": run make_artwork assets";
         const auto diff = std::mismatch(committed.begin(), committed.end(), c.made.begin());
         EXPECT_TRUE(diff.first == committed.end())
             << c.name << " differs at byte " << (diff.first - committed.begin());
@@ -195,7 +195,7 @@ TEST(Assets, GrayIsOneOpaquePixelOfTheFillGrey) {
               (std::vector<uint8_t>{114, 114, 114, 255}));
 }
 
-TEST_F(BodyPicture, DrawnRowsFollowTheOutline) {
+TEST_F(BodyImage, DrawnRowsFollowTheOutline) {
     const struct {
         int row;
         const char* runs;
@@ -239,7 +239,7 @@ TEST_F(BodyPicture, DrawnRowsFollowTheOutline) {
 // 116, then 264 to 266 while it hangs. Going down it only thickens toward the belly, except
 // where the sampled rows themselves move it back out: 265 at row 136 but 266 at 142, and the
 // curl from 144 to the tip.
-TEST_F(BodyPicture, TrunkInnerEdgeThickensTowardTheBellyRowByRow) {
+TEST_F(BodyImage, TrunkInnerEdgeThickensTowardTheBellyRowByRow) {
     const std::pair<int, int> sampled[] = {
         {79, 268},  {80, 268},  {82, 268},  {88, 268},  {96, 268},  {104, 267}, {112, 267},
         {120, 266}, {128, 266}, {136, 265}, {142, 266}, {144, 266}, {148, 272}, {150, 275}};
@@ -274,7 +274,7 @@ TEST_F(BodyPicture, TrunkInnerEdgeThickensTowardTheBellyRowByRow) {
     EXPECT_EQ(above, 275);
 }
 
-TEST_F(BodyPicture, SilhouetteStaysWithinItsBounds) {
+TEST_F(BodyImage, SilhouetteStaysWithinItsBounds) {
     int left = body().width, right = -1, top = body().height, bottom = -1;
     for (int y = 0; y < body().height; ++y) {
         for (int x = 0; x < body().width; ++x) {
@@ -294,7 +294,7 @@ TEST_F(BodyPicture, SilhouetteStaysWithinItsBounds) {
 // Between two rows of the table every edge moves one way only, or not at all: no notch, no
 // jag. Rows where the number of runs changes (the head meeting the back, the jaw opening) start
 // afresh.
-TEST_F(BodyPicture, OutlineRunsSteadilyBetweenSampledRows) {
+TEST_F(BodyImage, OutlineRunsSteadilyBetweenSampledRows) {
     const int sampled[] = {8,  16, 22, 24, 32,  36,  40,  48,  56,  64,  72,  75,  78, 79,
                            80, 82, 88, 96, 104, 112, 120, 128, 136, 142, 144, 148, 150};
     for (std::size_t i = 0; i + 1 < std::size(sampled); ++i) {
@@ -323,7 +323,7 @@ TEST_F(BodyPicture, OutlineRunsSteadilyBetweenSampledRows) {
     }
 }
 
-TEST_F(BodyPicture, EarPatchIsTheDropOfTheTable) {
+TEST_F(BodyImage, EarPatchIsTheDropOfTheTable) {
     auto ear = [](int y) {
         return runsOf(y,
                       [](int x, int y) { return body().drawn(x, y) && body().grey(x, y) == 180; });
@@ -360,7 +360,7 @@ TEST_F(BodyPicture, EarPatchIsTheDropOfTheTable) {
     }
 }
 
-TEST_F(BodyPicture, EyeIsAnOpaqueBlackDiscWithADarkRim) {
+TEST_F(BodyImage, EyeIsAnOpaqueBlackDiscWithADarkRim) {
     int black = 0;
     for (int y = 0; y < body().height; ++y) {
         for (int x = 0; x < body().width; ++x) {
@@ -387,7 +387,7 @@ TEST_F(BodyPicture, EyeIsAnOpaqueBlackDiscWithADarkRim) {
     EXPECT_FALSE(eye(47).empty());
 }
 
-TEST_F(BodyPicture, SoftAlphaOnlyAtTheOutline) {
+TEST_F(BodyImage, SoftAlphaOnlyAtTheOutline) {
     std::set<int> levels;
     int soft = 0;
     for (int y = 0; y < body().height; ++y) {
@@ -415,7 +415,7 @@ TEST_F(BodyPicture, SoftAlphaOnlyAtTheOutline) {
     EXPECT_LE(soft, 120);
 }
 
-TEST_F(BodyPicture, EveryPixelIsNeutralGrey) {
+TEST_F(BodyImage, EveryPixelIsNeutralGrey) {
     for (int y = 0; y < body().height; ++y) {
         for (int x = 0; x < body().width; ++x) {
             const uint8_t* p = body().at(x, y);
@@ -426,7 +426,7 @@ TEST_F(BodyPicture, EveryPixelIsNeutralGrey) {
 
 // Besides the ear and the eye, the drawn greys stay close to the fill: the outline is at most
 // slightly lighter.
-TEST_F(BodyPicture, MostOfTheAnimalIsTheFillGrey) {
+TEST_F(BodyImage, MostOfTheAnimalIsTheFillGrey) {
     auto nearEar = [](int x, int y) {
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
@@ -451,7 +451,7 @@ TEST_F(BodyPicture, MostOfTheAnimalIsTheFillGrey) {
 }
 
 // What the see-through pixels hold matters where the filtered drawing blends them in.
-TEST_F(BodyPicture, SeeThroughPixelsKeepTheirColoursByRegion) {
+TEST_F(BodyImage, SeeThroughPixelsKeepTheirColoursByRegion) {
     auto nearShown = [](int x, int y) {
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
@@ -467,7 +467,7 @@ TEST_F(BodyPicture, SeeThroughPixelsKeepTheirColoursByRegion) {
             if (body().shown(x, y)) lowestShown = y;
         }
         if (inLegColumn(x)) {
-            // Under the belly, down to the bottom of the picture.
+            // Under the belly, down to the bottom of the image.
             EXPECT_GE(lowestShown, 110) << "column " << x;
             EXPECT_LE(lowestShown, 142) << "column " << x;
         }

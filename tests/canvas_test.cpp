@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "font.h"
-#include "picture.h"
+#include "image.h"
 
 namespace plod {
 namespace {
@@ -20,8 +20,8 @@ struct Rgba {
     uint8_t r, g, b, a;
 };
 
-Sprite makePicture(int width, int height, const std::vector<Rgba>& pixels, float hx, float hy,
-                   bool filtered) {
+Sprite spriteOf(int width, int height, const std::vector<Rgba>& pixels, float hx, float hy,
+                bool filtered) {
     Sprite sprite;
     sprite.width = width;
     sprite.height = height;
@@ -32,8 +32,8 @@ Sprite makePicture(int width, int height, const std::vector<Rgba>& pixels, float
     return sprite;
 }
 
-// A deterministic picture with colours and alphas all over the range, the threshold included.
-Sprite patternPicture(int width, int height, float hx, float hy, bool filtered) {
+// A deterministic sprite with colours and alphas all over the range, the threshold included.
+Sprite patternSprite(int width, int height, float hx, float hy, bool filtered) {
     static const uint8_t kAlphas[] = {0, 255, 127, 128, 200, 60, 255, 140, 100, 255, 129, 126};
     std::vector<Rgba> pixels;
     for (int v = 0; v < height; ++v)
@@ -42,7 +42,7 @@ Sprite patternPicture(int width, int height, float hx, float hy, bool filtered) 
             pixels.push_back({static_cast<uint8_t>(k * 53 + 17), static_cast<uint8_t>(k * 97 + 5),
                               static_cast<uint8_t>(255 - k * 31), kAlphas[k % 12]});
         }
-    return makePicture(width, height, pixels, hx, hy, filtered);
+    return spriteOf(width, height, pixels, hx, hy, filtered);
 }
 
 // A background that no sprite pixel is likely to equal, so untouched pixels show.
@@ -70,7 +70,7 @@ void referenceSprite(Canvas& canvas, const Sprite& sp, float x, float y) {
     const SpriteTurn turn = spriteTurn(canvas.rotation);
     const double c = turn.cos, s = turn.sin;
     const double sx = canvas.scaleX, sy = canvas.scaleY;
-    // On screen the picture's +u axis points along (sx c, sx s) and its +v axis along
+    // On screen the sprite's +u axis points along (sx c, sx s) and its +v axis along
     // (-sy s, sy c); an edge is a left or top edge when the interior lies to its right or below.
     auto leftOrTop = [](double ix, double iy) { return ix > 0 || (ix == 0 && iy > 0); };
     const bool uZeroIn = leftOrTop(sx * c, sx * s);
@@ -137,37 +137,37 @@ TEST(CanvasSprite, MatchesThePerPixelReferenceOverAGridOfInputs) {
     const Position positions[] = {{32, 24}, {20.25f, 30.6f}, {10.5f, 7.5f},
                                   {-6, 24}, {70.3f, 24},     {32, -5.5f},
                                   {32, 52}, {-1e6f, 1e7f},   {0.1f, 47.9f}};
-    const Sprite pictures[] = {patternPicture(5, 4, 2.5f, 2, true),
-                               patternPicture(5, 4, 2.5f, 2, false),
-                               patternPicture(3, 7, 0, 0, true),
-                               patternPicture(3, 7, 3, 1.25f, false),
-                               patternPicture(12, 9, 6, 4.5f, true),
-                               makePicture(1, 1, {{90, 140, 200, 200}}, 0.5f, 0.5f, true),
-                               makePicture(1, 1, {{90, 140, 200, 200}}, 0.25f, 1, false),
-                               makePicture(1, 1, {{90, 140, 200, 100}}, 0.5f, 0.5f, true)};
+    const Sprite sprites[] = {patternSprite(5, 4, 2.5f, 2, true),
+                              patternSprite(5, 4, 2.5f, 2, false),
+                              patternSprite(3, 7, 0, 0, true),
+                              patternSprite(3, 7, 3, 1.25f, false),
+                              patternSprite(12, 9, 6, 4.5f, true),
+                              spriteOf(1, 1, {{90, 140, 200, 200}}, 0.5f, 0.5f, true),
+                              spriteOf(1, 1, {{90, 140, 200, 200}}, 0.25f, 1, false),
+                              spriteOf(1, 1, {{90, 140, 200, 100}}, 0.5f, 0.5f, true)};
     int cases = 0;
     for (float rotation : rotations)
         for (Scale scale : scales)
             for (Position at : positions)
-                for (const Sprite& picture : pictures) {
+                for (const Sprite& sprite : sprites) {
                     Canvas fast = patternedCanvas(64, 48);
                     fast.rotation = rotation;
                     fast.scaleX = scale.x;
                     fast.scaleY = scale.y;
                     fast.drawRed = 255, fast.drawGreen = 180, fast.drawBlue = 40;
                     Canvas slow = fast;
-                    canvasSprite(fast, picture, at.x, at.y);
-                    referenceSprite(slow, picture, at.x, at.y);
+                    canvasSprite(fast, sprite, at.x, at.y);
+                    referenceSprite(slow, sprite, at.x, at.y);
                     ASSERT_EQ(countDifferences(fast, slow), 0)
                         << "rotation " << rotation << " scale " << scale.x << "x" << scale.y
-                        << " at (" << at.x << ", " << at.y << ") picture " << picture.width << "x"
-                        << picture.height << (picture.options.filtered ? " filtered" : "");
+                        << " at (" << at.x << ", " << at.y << ") sprite " << sprite.width << "x"
+                        << sprite.height << (sprite.options.filtered ? " filtered" : "");
                     ++cases;
                 }
     EXPECT_EQ(cases, 12 * 4 * 9 * 8);
 }
 
-// The game's own sizes on the full screen: a turned body-sized picture and a turned leg.
+// The game's own sizes on the full screen: a turned body-sized sprite and a turned leg.
 TEST(CanvasSprite, MatchesTheReferenceOnTheFullScreenAtTheGamesSizes) {
     struct Case {
         int width, height;
@@ -179,14 +179,14 @@ TEST(CanvasSprite, MatchesTheReferenceOnTheFullScreenAtTheGamesSizes) {
                           {1, 1, 0.5f, 0.5f, 41, 65, -25, 259, 525},
                           {1, 1, 0.5f, 0.5f, 41, 65, 57, 5, 536}};
     for (const Case& k : cases) {
-        Sprite picture = patternPicture(k.width, k.height, k.hx, k.hy, true);
+        Sprite sprite = patternSprite(k.width, k.height, k.hx, k.hy, true);
         Canvas fast = patternedCanvas(800, 600);
         fast.rotation = k.rotation;
         fast.scaleX = k.scaleX;
         fast.scaleY = k.scaleY;
         Canvas slow = fast;
-        canvasSprite(fast, picture, k.x, k.y);
-        referenceSprite(slow, picture, k.x, k.y);
+        canvasSprite(fast, sprite, k.x, k.y);
+        referenceSprite(slow, sprite, k.x, k.y);
         EXPECT_EQ(countDifferences(fast, slow), 0) << "rotation " << k.rotation;
     }
 }
@@ -221,22 +221,22 @@ Covered coveredBy(const Canvas& canvas, uint32_t background) {
 }
 
 // A centre exactly on a top or left edge is drawn, on a bottom or right edge it is not, however
-// the picture is turned.
+// the sprite is turned.
 TEST(CanvasSprite, CentresOnTheEdgeBelongToTheTopAndLeftEdgesOnly) {
     struct Case {
         float rotation;
         int minI, maxI, minJ, maxJ;
     };
-    // A 2 by 3 picture with its handle at its top-left corner, placed on the centre of (10, 7).
+    // A 2 by 3 sprite with its handle at its top-left corner, placed on the centre of (10, 7).
     const Case cases[] = {
         {0, 10, 11, 7, 9}, {180, 8, 9, 4, 6}, {90, 7, 9, 7, 8}, {-90, 10, 12, 5, 6}};
     for (bool filtered : {false, true}) {
-        Sprite picture = makePicture(2, 3, std::vector<Rgba>(6, {9, 9, 9, 255}), 0, 0, filtered);
+        Sprite sprite = spriteOf(2, 3, std::vector<Rgba>(6, {9, 9, 9, 255}), 0, 0, filtered);
         for (const Case& k : cases) {
             Canvas canvas(20, 20);
             canvas.rotation = k.rotation;
             uint32_t background = canvas.pixel(0, 0);
-            canvasSprite(canvas, picture, 10.5f, 7.5f);
+            canvasSprite(canvas, sprite, 10.5f, 7.5f);
             Covered c = coveredBy(canvas, background);
             EXPECT_EQ(c.minI, k.minI) << k.rotation;
             EXPECT_EQ(c.maxI, k.maxI) << k.rotation;
@@ -248,7 +248,7 @@ TEST(CanvasSprite, CentresOnTheEdgeBelongToTheTopAndLeftEdgesOnly) {
 }
 
 TEST(CanvasSprite, TheStretchedLegPixelCoversFortyOneBySixtyFivePixels) {
-    Sprite leg = makePicture(1, 1, {{114, 114, 114, 255}}, 0.5f, 0.5f, true);
+    Sprite leg = spriteOf(1, 1, {{114, 114, 114, 255}}, 0.5f, 0.5f, true);
     Canvas canvas(800, 600);
     canvas.scaleX = 41;
     canvas.scaleY = 65;
@@ -264,9 +264,9 @@ TEST(CanvasSprite, TheStretchedLegPixelCoversFortyOneBySixtyFivePixels) {
 }
 
 // Unturned, unscaled and at a whole-number offset the filter has nothing to blend: every screen
-// pixel takes exactly one picture pixel, which is what the body relies on at the start.
-TEST(CanvasSprite, AWholeNumberOffsetCopiesPicturePixelsOneForOne) {
-    Sprite body = patternPicture(294, 168, 147, 84, true);
+// pixel takes exactly one sprite pixel, which is what the body relies on at the start.
+TEST(CanvasSprite, AWholeNumberOffsetCopiesImagePixelsOneForOne) {
+    Sprite body = patternSprite(294, 168, 147, 84, true);
     Canvas canvas = patternedCanvas(800, 600);
     Canvas before = canvas;
     canvasSprite(canvas, body, 200, 486);
@@ -277,7 +277,7 @@ TEST(CanvasSprite, AWholeNumberOffsetCopiesPicturePixelsOneForOne) {
                 p[3] >= 128 ? packRgb(p[0], p[1], p[2]) : before.pixel(53 + u, 402 + v);
             ASSERT_EQ(canvas.pixel(53 + u, 402 + v), expected) << u << "," << v;
         }
-    // Nothing outside the picture's rectangle (53, 402) to (347, 570) changed.
+    // Nothing outside the sprite's rectangle (53, 402) to (347, 570) changed.
     for (int j = 0; j < 600; ++j)
         for (int i = 0; i < 800; ++i)
             if (i < 53 || i >= 347 || j < 402 || j >= 570) {
@@ -287,11 +287,11 @@ TEST(CanvasSprite, AWholeNumberOffsetCopiesPicturePixelsOneForOne) {
 
 TEST(CanvasSprite, AlphaFromOneHalfUpIsDrawnOpaqueAndBelowIsLeftAlone) {
     for (bool filtered : {false, true}) {
-        Sprite picture = makePicture(
-            3, 1, {{10, 20, 30, 127}, {10, 20, 30, 128}, {40, 50, 60, 255}}, 0, 0, filtered);
+        Sprite sprite = spriteOf(3, 1, {{10, 20, 30, 127}, {10, 20, 30, 128}, {40, 50, 60, 255}}, 0,
+                                 0, filtered);
         Canvas canvas = patternedCanvas(8, 4);
         Canvas before = canvas;
-        canvasSprite(canvas, picture, 2, 1);
+        canvasSprite(canvas, sprite, 2, 1);
         EXPECT_EQ(canvas.pixel(2, 1), before.pixel(2, 1));
         EXPECT_EQ(canvas.pixel(3, 1), packRgb(10, 20, 30));  // opaque, not blended
         EXPECT_EQ(canvas.pixel(4, 1), packRgb(40, 50, 60));
@@ -299,26 +299,26 @@ TEST(CanvasSprite, AlphaFromOneHalfUpIsDrawnOpaqueAndBelowIsLeftAlone) {
 }
 
 TEST(CanvasSprite, TheDrawingColourTintsChannelByChannel) {
-    Sprite picture = makePicture(1, 1, {{200, 100, 51, 255}}, 0, 0, false);
+    Sprite sprite = spriteOf(1, 1, {{200, 100, 51, 255}}, 0, 0, false);
     Canvas canvas(4, 4);
     canvas.drawRed = 128, canvas.drawGreen = 255, canvas.drawBlue = 0;
-    canvasSprite(canvas, picture, 1, 1);
+    canvasSprite(canvas, sprite, 1, 1);
     // 200 * 128 / 255 = 100.39 and 51 * 0 / 255 = 0, each to the nearest integer.
     EXPECT_EQ(canvas.pixel(1, 1), packRgb(100, 100, 0));
     canvas.drawRed = canvas.drawGreen = canvas.drawBlue = 254;
-    canvasSprite(canvas, picture, 1, 1);
+    canvasSprite(canvas, sprite, 1, 1);
     EXPECT_EQ(canvas.pixel(1, 1), packRgb(199, 100, 51));  // 199.22, 99.61, 50.8
 }
 
 TEST(CanvasSprite, FilteringBlendsStraightAlphaAndClampsAtTheEdges) {
     // Two pixels: opaque black and a transparent white. Blended straight, the colour moves
     // toward the white that the transparent pixel stores (premultiplied, it would stay black).
-    Sprite picture = makePicture(2, 1, {{0, 0, 0, 255}, {255, 255, 255, 0}}, 0, 0, true);
+    Sprite sprite = spriteOf(2, 1, {{0, 0, 0, 255}, {255, 255, 255, 0}}, 0, 0, true);
     Canvas canvas(10, 4);
     canvas.scaleX = 4;
     uint32_t background = canvas.pixel(0, 0);
-    canvasSprite(canvas, picture, 0, 0);
-    // Picture u of column i is (i + 0.5) / 4: columns 0 and 1 lie left of the first pixel's
+    canvasSprite(canvas, sprite, 0, 0);
+    // Image u of column i is (i + 0.5) / 4: columns 0 and 1 lie left of the first pixel's
     // centre and take it unblended (clamped), column 3 is at u 0.875, column 4 at 1.125.
     EXPECT_EQ(canvas.pixel(0, 0), packRgb(0, 0, 0));
     EXPECT_EQ(canvas.pixel(1, 0), packRgb(0, 0, 0));
@@ -327,8 +327,8 @@ TEST(CanvasSprite, FilteringBlendsStraightAlphaAndClampsAtTheEdges) {
     EXPECT_EQ(canvas.pixel(7, 0), background);
 }
 
-TEST(CanvasSprite, PicturesOffTheCanvasDrawOnlyWhatIsOnIt) {
-    Sprite picture = makePicture(4, 4, std::vector<Rgba>(16, {1, 2, 3, 255}), 0, 0, false);
+TEST(CanvasSprite, SpritesOffTheCanvasDrawOnlyWhatIsOnIt) {
+    Sprite sprite = spriteOf(4, 4, std::vector<Rgba>(16, {1, 2, 3, 255}), 0, 0, false);
     struct Case {
         float x, y;
         int count;
@@ -338,15 +338,15 @@ TEST(CanvasSprite, PicturesOffTheCanvasDrawOnlyWhatIsOnIt) {
                           {NAN, 2, 0}, {0, 0, 16}};
     for (const Case& k : cases) {
         Canvas canvas(10, 10);
-        canvasSprite(canvas, picture, k.x, k.y);
+        canvasSprite(canvas, sprite, k.x, k.y);
         EXPECT_EQ(coveredBy(canvas, 0xFF000000u).count, k.count) << k.x << "," << k.y;
         EXPECT_EQ(canvas.pixels.size(), 100u);
     }
-    // A picture far larger than the canvas covers all of it.
+    // A sprite far larger than the canvas covers all of it.
     Canvas canvas(10, 10);
     canvas.scaleX = canvas.scaleY = 1e6f;
     canvas.rotation = 33;
-    Sprite centred = picture;
+    Sprite centred = sprite;
     centred.handleX = centred.handleY = 2;
     canvasSprite(canvas, centred, 5, 5);
     EXPECT_EQ(coveredBy(canvas, 0xFF000000u).count, 100);
@@ -376,24 +376,24 @@ TEST(CanvasSprite, NonFiniteInputDrawsNothing) {
         {0, 1, 1, 12, INFINITY},
         {-25, 41, 65, -INFINITY, NAN},
     };
-    const Sprite pictures[] = {patternPicture(5, 4, 2.5f, 2, true),
-                               patternPicture(5, 4, 2.5f, 2, false),
-                               makePicture(1, 1, {{114, 114, 114, 255}}, 0.5f, 0.5f, true)};
+    const Sprite sprites[] = {patternSprite(5, 4, 2.5f, 2, true),
+                              patternSprite(5, 4, 2.5f, 2, false),
+                              spriteOf(1, 1, {{114, 114, 114, 255}}, 0.5f, 0.5f, true)};
     for (const Case& k : cases)
-        for (const Sprite& picture : pictures) {
+        for (const Sprite& sprite : sprites) {
             Canvas canvas = turnedCanvas(k.rotation, k.scaleX, k.scaleY);
             const Canvas before = canvas;
-            canvasSprite(canvas, picture, k.x, k.y);
+            canvasSprite(canvas, sprite, k.x, k.y);
             EXPECT_EQ(countDifferences(canvas, before), 0)
                 << "rotation " << k.rotation << " scale " << k.scaleX << "x" << k.scaleY << " at ("
-                << k.x << ", " << k.y << ") picture " << picture.width << "x" << picture.height;
+                << k.x << ", " << k.y << ") sprite " << sprite.width << "x" << sprite.height;
         }
     for (float handle : {NAN, INFINITY}) {
-        Sprite picture = patternPicture(5, 4, 2.5f, 2, true);
-        picture.handleY = handle;
+        Sprite sprite = patternSprite(5, 4, 2.5f, 2, true);
+        sprite.handleY = handle;
         Canvas canvas = patternedCanvas(24, 16);
         const Canvas before = canvas;
-        canvasSprite(canvas, picture, 12, 8);
+        canvasSprite(canvas, sprite, 12, 8);
         EXPECT_EQ(countDifferences(canvas, before), 0) << "handle " << handle;
     }
 }
@@ -405,13 +405,13 @@ TEST(CanvasSprite, ExtremeFiniteInputDrawsWhatTheMappingPutsOnTheCanvas) {
     constexpr int kAny = -1;  // no simple count: the reference alone decides
     struct Case {
         float rotation, scaleX, scaleY, x, y;
-        int covered;  // pixels an opaque 5 by 4 picture with its handle at its centre covers
+        int covered;  // pixels an opaque 5 by 4 sprite with its handle at its centre covers
     };
     const Case cases[] = {
         {0, 1, 1, 3e38f, 8, 0},
         {0, 1, 1, -3e38f, -3e38f, 0},
         {45, 1, 1, 1e30f, -1e30f, 0},
-        // So large that the canvas sees one picture point, 1.5 and 1 from the corner.
+        // So large that the canvas sees one sprite point, 1.5 and 1 from the corner.
         {0, 1e30f, 1e30f, 1e30f, 1e30f, kWhole},
         {0, 3e38f, 3e38f, 0, 0, kWhole},
         {33, -3e38f, 3e38f, -3e38f, 3e38f, kWhole},
@@ -429,21 +429,21 @@ TEST(CanvasSprite, ExtremeFiniteInputDrawsWhatTheMappingPutsOnTheCanvas) {
     std::vector<Rgba> opaque(20);
     for (size_t k = 0; k < opaque.size(); ++k)
         opaque[k] = {static_cast<uint8_t>(k * 11), static_cast<uint8_t>(200 - k), 7, 255};
-    const Sprite pictures[] = {makePicture(5, 4, opaque, 2.5f, 2, true),
-                               patternPicture(5, 4, 2.5f, 2, true),
-                               patternPicture(5, 4, 2.5f, 2, false)};
+    const Sprite sprites[] = {spriteOf(5, 4, opaque, 2.5f, 2, true),
+                              patternSprite(5, 4, 2.5f, 2, true),
+                              patternSprite(5, 4, 2.5f, 2, false)};
     for (const Case& k : cases)
-        for (const Sprite& picture : pictures) {
+        for (const Sprite& sprite : sprites) {
             Canvas fast = turnedCanvas(k.rotation, k.scaleX, k.scaleY);
             Canvas slow = fast;
             const Canvas before = fast;
-            canvasSprite(fast, picture, k.x, k.y);
-            referenceSprite(slow, picture, k.x, k.y);
+            canvasSprite(fast, sprite, k.x, k.y);
+            referenceSprite(slow, sprite, k.x, k.y);
             SCOPED_TRACE(testing::Message()
                          << "rotation " << k.rotation << " scale " << k.scaleX << "x" << k.scaleY
                          << " at (" << k.x << ", " << k.y << ")");
             EXPECT_EQ(countDifferences(fast, slow), 0);
-            if (&picture == &pictures[0] && k.covered != kAny) {
+            if (&sprite == &sprites[0] && k.covered != kAny) {
                 EXPECT_EQ(countDifferences(fast, before), k.covered);
             }
         }

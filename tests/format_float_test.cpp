@@ -1,10 +1,10 @@
 // The status line's number format: "%#.9g" with an exponent of at least three digits.
+#include "format_float.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "platform.h"
 
 namespace plod {
 namespace {

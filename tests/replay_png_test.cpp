@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "png_write.h"
 #include "replay.h"
@@ -118,12 +118,12 @@ TEST(ReplayPng, WritesEveryNthFrameAsDrawn) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", frame);
         const Bytes file = readFile(dir.path() / name);
-        PictureResult r = decodePng(file.data(), file.size());
-        ASSERT_TRUE(r.picture) << r.error;
-        EXPECT_EQ(r.picture->width, 800);
-        EXPECT_EQ(r.picture->height, 600);
-        EXPECT_FALSE(r.picture->hasAlpha);
-        EXPECT_TRUE(r.picture->rgba == rgbaOf(drawn[frame])) << "frame " << frame << " differs";
+        ImageResult r = decodePng(file.data(), file.size());
+        ASSERT_TRUE(r.image) << r.error;
+        EXPECT_EQ(r.image->width, 800);
+        EXPECT_EQ(r.image->height, 600);
+        EXPECT_FALSE(r.image->hasAlpha);
+        EXPECT_TRUE(r.image->rgba == rgbaOf(drawn[frame])) << "frame " << frame << " differs";
     }
 }
 
@@ -133,11 +133,11 @@ TEST(ReplayPng, EncodesEveryPixelOfACanvas) {
         canvas.pixels[i] = packRgb(static_cast<int>(i * 37 % 256), static_cast<int>(i * 11 % 256),
                                    static_cast<int>(255 - i));
     const Bytes png = encodePng(canvas);
-    PictureResult r = decodePng(png.data(), png.size());
-    ASSERT_TRUE(r.picture) << r.error;
-    EXPECT_EQ(r.picture->width, 7);
-    EXPECT_EQ(r.picture->height, 3);
-    EXPECT_EQ(r.picture->rgba, rgbaOf(canvas));
+    ImageResult r = decodePng(png.data(), png.size());
+    ASSERT_TRUE(r.image) << r.error;
+    EXPECT_EQ(r.image->width, 7);
+    EXPECT_EQ(r.image->height, 3);
+    EXPECT_EQ(r.image->rgba, rgbaOf(canvas));
 
     std::string why;
     EXPECT_TRUE(encodePng(Canvas{}, &why).empty());

@@ -1,5 +1,5 @@
 // What one frame shows: the first frame through the real start-up, and drawScene on states set
-// up by hand, checked against the same pictures drawn at positions worked out here.
+// up by hand, checked against the same sprites drawn at positions worked out here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 
 #include "canvas.h"
 #include "draw.h"
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "run.h"
 #include "screen.h"
@@ -106,11 +106,11 @@ TEST(FirstFrame, TheStatusLineIsBlackTextInTheTopLeftCorner) {
         for (int i = kStatusAtStart.right + 1; i < 800; ++i) ASSERT_EQ(c.pixel(i, j), kWhite);
 }
 
-// The body is the picture copied one for one, (u, v) landing on (53 + u, 402 + v): every other
+// The body is its image copied one for one, (u, v) landing on (53 + u, 402 + v): every other
 // pixel outside the legs, the line and the status line is white.
-TEST(FirstFrame, TheBodyIsThePictureCopiedOneForOneBetweenTheLegs) {
+TEST(FirstFrame, TheBodyIsItsImageCopiedOneForOneBetweenTheLegs) {
     const FirstFrame& f = firstFrame();
-    ASSERT_NE(f.game.bodySprite, nullptr) << "the body picture did not load";
+    ASSERT_NE(f.game.bodySprite, nullptr) << "the body sprite did not load";
     const Sprite& body = *f.game.bodySprite;
     ASSERT_EQ(body.width, 294);
     ASSERT_EQ(body.height, 168);
@@ -150,7 +150,7 @@ TEST(FirstFrame, TheSilhouetteSpansItsColumnsAndRowsWithTheBellyAndTrunkTipWhere
 
 // ---- drawScene on states set up by hand ----
 
-// Pictures of the game's sizes whose every pixel differs from its neighbours, so that moving
+// Sprites of the game's sizes whose every pixel differs from its neighbours, so that moving
 // them by the least step of a float changes what is drawn.
 Sprite testBody() {
     Sprite s;
@@ -212,18 +212,18 @@ protected:
     std::vector<SpriteCall> sprites;
 };
 
-// The frame drawn by hand: white, the line, then each picture at the given place and turn.
+// The frame drawn by hand: white, the line, then each sprite at the given place and turn.
 struct Placed {
     const Sprite* sprite;
     float x, y, rotation, scaleX, scaleY;
 };
-Canvas expectedFrame(const std::vector<Placed>& pictures, const std::string& status) {
+Canvas expectedFrame(const std::vector<Placed>& placed, const std::string& status) {
     Canvas c(800, 600);
     canvasClear(c);
     c.drawRed = c.drawGreen = c.drawBlue = 0;
     canvasSegment(c, 0, 570, 800, 570, true);
     c.drawRed = c.drawGreen = c.drawBlue = 255;
-    for (const Placed& p : pictures) {
+    for (const Placed& p : placed) {
         c.rotation = p.rotation;
         c.scaleX = p.scaleX;
         c.scaleY = p.scaleY;
@@ -252,7 +252,7 @@ TEST_F(DrawSceneTest, DrawsTheLineThenBodyLegsAndStatusInThisOrderAndNothingElse
 }
 
 // The first frame of a right outward step from the start.
-TEST_F(DrawSceneTest, TheFirstFrameOfARightOutwardStepPlacesEachPictureExactly) {
+TEST_F(DrawSceneTest, TheFirstFrameOfARightOutwardStepPlacesEachSpriteExactly) {
     const Sprite body = testBody();
     const Sprite leg = testLeg(true);
     Game game;

@@ -1,5 +1,5 @@
 // The lazy screen: the pixels screenCanvas() gives against drawing every call at once on a plain
-// Canvas, and what screenPicture() tells apart.
+// Canvas, and what screenDrawList() tells apart.
 #include "screen.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "run.h"
 #include "screen_list.h"
@@ -24,10 +24,10 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
 
-// A filtered picture of colours and alphas on both sides of one half, and the game's kind of
+// A filtered sprite of colours and alphas on both sides of one half, and the game's kind of
 // one-pixel leg, unfiltered.
 const Sprite& sprite(int which) {
-    static const Sprite pictures[2] = {
+    static const Sprite sprites[2] = {
         [] {
             Sprite s;
             s.width = 5;
@@ -50,13 +50,13 @@ const Sprite& sprite(int which) {
             return s;
         }(),
     };
-    return pictures[which];
+    return sprites[which];
 }
 
 // One call of a sequence. Look compares the screen with the reference at that point; Poke writes
 // a pixel into the canvas that screenCanvas() gives (and into the reference).
 struct Call {
-    enum Kind { ClearColour, Clear, Colour, Segment, Rotation, Scale, Picture, Label, Look, Poke };
+    enum Kind { ClearColour, Clear, Colour, Segment, Rotation, Scale, SpriteAt, Label, Look, Poke };
     Call(Kind kind, float a = 0, float b = 0, float c = 0, float d = 0, std::string text = {})
         : kind(kind), a(a), b(b), c(c), d(d), text(std::move(text)) {}
     Kind kind;
@@ -72,7 +72,7 @@ Call segment(float x1, float y1, float x2, float y2, bool last = false) {
 }
 Call rotation(float degrees) { return {Call::Rotation, degrees}; }
 Call scale(float across, float down) { return {Call::Scale, across, down}; }
-Call picture(int which, float x, float y) { return {Call::Picture, x, y, float(which)}; }
+Call spriteAt(int which, float x, float y) { return {Call::SpriteAt, x, y, float(which)}; }
 Call label(const std::string& text, float x, float y) { return {Call::Label, x, y, 0, 0, text}; }
 Call look() { return {Call::Look}; }
 Call poke(int i, int j, uint32_t colour) { return {Call::Poke, float(i), float(j), float(colour)}; }
@@ -87,7 +87,7 @@ void drawAtOnce(Canvas& c, const Call& k) {
     case Call::Segment: canvasSegment(c, k.a, k.b, k.c, k.d, k.text == "last"); break;
     case Call::Rotation: c.rotation = k.a; break;
     case Call::Scale: c.scaleX = k.a, c.scaleY = k.b; break;
-    case Call::Picture: canvasSprite(c, sprite(static_cast<int>(k.c)), k.a, k.b); break;
+    case Call::SpriteAt: canvasSprite(c, sprite(static_cast<int>(k.c)), k.a, k.b); break;
     case Call::Label: canvasLabel(c, k.text, k.a, k.b); break;
     case Call::Look: break;
     case Call::Poke: c.pixels[static_cast<size_t>(g) * c.width + r] = packRgb(0, 0, b); break;
@@ -103,7 +103,7 @@ void callScreen(const Call& k) {
     case Call::Segment: drawSegment(k.a, k.b, k.c, k.d, k.text == "last"); break;
     case Call::Rotation: setSpriteRotation(k.a); break;
     case Call::Scale: setSpriteScale(k.a, k.b); break;
-    case Call::Picture: drawSprite(&sprite(static_cast<int>(k.c)), k.a, k.b, 0); break;
+    case Call::SpriteAt: drawSprite(&sprite(static_cast<int>(k.c)), k.a, k.b, 0); break;
     case Call::Label: drawLabel(k.text, k.a, k.b); break;
     case Call::Look: break;
     case Call::Poke: {
@@ -138,12 +138,12 @@ std::vector<Call> gameFrame(const std::string& status) {
             segment(0, 40, 64, 40, true),
             colour(255, 255, 255),
             rotation(-6),
-            picture(0, 30.25f, 25.5f),
+            spriteAt(0, 30.25f, 25.5f),
             scale(4, 7),
             rotation(12.5f),
-            picture(1, 20, 36),
+            spriteAt(1, 20, 36),
             rotation(-23.3f),
-            picture(1, 40.4f, 33.1f),
+            spriteAt(1, 40.4f, 33.1f),
             rotation(0),
             scale(1, 1),
             colour(0, 0, 0),
@@ -183,34 +183,34 @@ TEST(LazyScreen, GivesThePixelsOfDrawingEveryCallAtOnce) {
         std::vector<Call> calls;
     } cases[] = {
         {"drawing on the new canvas before any clear",
-         {colour(200, 10, 30), segment(2, 3, 60, 40), rotation(30), picture(0, 20.5f, 17.25f),
+         {colour(200, 10, 30), segment(2, 3, 60, 40), rotation(30), spriteAt(0, 20.5f, 17.25f),
           label("Ab", 3, 5)}},
         {"a frame as the game draws it", gameFrame("L0.00000000, R0.00000000")},
         {"two frames, the second over the first",
          joined(gameFrame("L1.5"), gameFrame("L9.99999975e-005, R28.7000008"))},
         {"the state changes between operations of one kind",
          {clear(), colour(255, 0, 0), segment(0, 0, 63, 47), colour(0, 255, 0),
-          segment(0, 47, 63, 0, true), rotation(30), picture(0, 20, 20), rotation(-45), scale(3, 2),
-          picture(0, 20, 20), colour(100, 200, 50), scale(12, 20), rotation(200),
-          picture(1, 40, 30), label("xyz", 10.5f, 30.25f)}},
+          segment(0, 47, 63, 0, true), rotation(30), spriteAt(0, 20, 20), rotation(-45),
+          scale(3, 2), spriteAt(0, 20, 20), colour(100, 200, 50), scale(12, 20), rotation(200),
+          spriteAt(1, 40, 30), label("xyz", 10.5f, 30.25f)}},
         {"a clear colour set after the clear applies to the next clear only",
          {clearColour(10, 20, 30), clear(), clearColour(200, 0, 0), segment(1, 1, 50, 9), look(),
           clear(), label("A", 8, 8)}},
         {"a look in the middle of a frame, then more drawing",
-         {clear(), picture(0, 12, 12), look(), segment(0, 12, 63, 13), label("q", 9, 3), look(),
-          rotation(90), picture(0, 14, 12)}},
+         {clear(), spriteAt(0, 12, 12), look(), segment(0, 12, 63, 13), label("q", 9, 3), look(),
+          rotation(90), spriteAt(0, 14, 12)}},
         {"a look before any operation and two looks in a row",
          {look(), clear(), look(), look(), segment(5, 5, 5, 40, true)}},
         {"a caller's writes stay under later drawing and go under a clear",
          {clear(), segment(0, 10, 63, 10), poke(3, 10, 77), poke(30, 30, 99),
           segment(0, 30, 40, 30), look(), poke(5, 5, 1), clear(), poke(6, 6, 2), label("W", 0, 0)}},
         {"a clear drops what was drawn before it unseen",
-         {clear(), picture(0, 10, 10), picture(0, 30, 30), clearColour(0, 0, 255), clear(),
+         {clear(), spriteAt(0, 10, 10), spriteAt(0, 30, 30), clearColour(0, 0, 255), clear(),
           label("ok", 20, 20)}},
         {"a list too long to keep is drawn first", manySegments(kMaxScreenOps + 40)},
         {"labels too long to keep are drawn first", longLabels(12, kMaxScreenTextBytes / 5)},
         {"drawing after the too long list",
-         joined(manySegments(kMaxScreenOps), {look(), label("after", 1, 30), picture(0, 5, 5)})},
+         joined(manySegments(kMaxScreenOps), {look(), label("after", 1, 30), spriteAt(0, 5, 5)})},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -228,18 +228,18 @@ TEST(LazyScreen, GivesThePixelsOfDrawingEveryCallAtOnce) {
     }
 }
 
-TEST(LazyScreen, DrawingAndItsPictureTouchNoPixelUntilTheCanvasIsAskedFor) {
+TEST(LazyScreen, DrawingAndItsDrawListTouchNoPixelUntilTheCanvasIsAskedFor) {
     openScreen(kWidth, kHeight);
     const Canvas& kept = screenCanvas();
     const std::vector<uint32_t> before = kept.pixels;
     for (const Call& k : gameFrame("L0.00000000")) callScreen(k);
-    const ScreenPicture picture = screenPicture();
+    const DrawList list = screenDrawList();
     EXPECT_EQ(kept.pixels, before);
     EXPECT_NE(screenCanvas().pixels, before);
 }
 
 // The frame loop through the real start-up with nothing looking at the pixels, as in the
-// replay tool without pictures and the logic tests: the frames are noted, never drawn.
+// replay tool without --png and the logic tests: the frames are noted, never drawn.
 TEST(LazyScreen, AGameRunThatNeverLooksDrawsNothing) {
     const Canvas& kept = screenCanvas();
     Game game;
@@ -254,7 +254,7 @@ TEST(LazyScreen, AGameRunThatNeverLooksDrawsNothing) {
     ASSERT_EQ(kept.pixels.size(), 800u * 600u);
     EXPECT_TRUE(std::all_of(kept.pixels.begin(), kept.pixels.end(),
                             [](uint32_t p) { return p == packRgb(0, 0, 0); }));
-    EXPECT_EQ(screenPicture().ops.size(), 6u) << "clear, line, body, two legs, status";
+    EXPECT_EQ(screenDrawList().ops.size(), 6u) << "clear, line, body, two legs, status";
     EXPECT_EQ(screenCanvas().pixel(400, 570), packRgb(0, 0, 0));
     EXPECT_EQ(screenCanvas().pixel(400, 571), packRgb(255, 255, 255));
 }
@@ -275,7 +275,7 @@ struct Frame {
     bool stateChangedAfterwards = false;
 };
 
-ScreenPicture pictureOf(const Frame& f) {
+DrawList drawListOf(const Frame& f) {
     setClearColour(f.clearRed, 255, 255);
     clearFrame();
     setDrawColour(f.red, 0, 0);
@@ -296,14 +296,14 @@ ScreenPicture pictureOf(const Frame& f) {
         setSpriteScale(2, 2);
         setClearColour(0, 0, 0);
     }
-    return screenPicture();
+    return screenDrawList();
 }
 
-TEST(ScreenPicture, TheSameFrameDrawnTwiceIsEqualAndAnyChangeInWhatItDrawsIsNot) {
+TEST(DrawList, TheSameFrameDrawnTwiceIsEqualAndAnyChangeInWhatItDrawsIsNot) {
     openScreen(kWidth, kHeight);
-    const ScreenPicture base = pictureOf(Frame{});
-    EXPECT_TRUE(base == pictureOf(Frame{}));
-    EXPECT_TRUE(base == pictureOf(Frame{.stateChangedAfterwards = true}))
+    const DrawList base = drawListOf(Frame{});
+    EXPECT_TRUE(base == drawListOf(Frame{}));
+    EXPECT_TRUE(base == drawListOf(Frame{.stateChangedAfterwards = true}))
         << "the drawing state after the last operation draws nothing";
 
     const struct {
@@ -329,68 +329,68 @@ TEST(ScreenPicture, TheSameFrameDrawnTwiceIsEqualAndAnyChangeInWhatItDrawsIsNot)
         SCOPED_TRACE(k.name);
         Frame changed;
         k.change(changed);
-        const ScreenPicture other = pictureOf(changed);
+        const DrawList other = drawListOf(changed);
         EXPECT_FALSE(base == other);
         EXPECT_TRUE(base != other);
     }
 }
 
-TEST(ScreenPicture, AListWithoutALeadingClearEqualsNothingNotEvenItself) {
+TEST(DrawList, AListWithoutALeadingClearEqualsNothingNotEvenItself) {
     openScreen(kWidth, kHeight);
-    const ScreenPicture empty = screenPicture();
+    const DrawList empty = screenDrawList();
     EXPECT_FALSE(empty == empty);
     setDrawColour(0, 0, 0);
     drawSegment(0, 40, 64, 40, true);
-    const ScreenPicture first = screenPicture();
+    const DrawList first = screenDrawList();
     EXPECT_FALSE(first == first);
     openScreen(kWidth, kHeight);
     setDrawColour(0, 0, 0);
     drawSegment(0, 40, 64, 40, true);
-    EXPECT_FALSE(first == screenPicture());
-    EXPECT_TRUE(first != screenPicture());
+    EXPECT_FALSE(first == screenDrawList());
+    EXPECT_TRUE(first != screenDrawList());
 
     // A list grown past what is kept is drawn and forgotten: it no longer knows what is under it.
     for (const Call& k : manySegments(kMaxScreenOps)) callScreen(k);
-    const ScreenPicture overflowed = screenPicture();
+    const DrawList overflowed = screenDrawList();
     EXPECT_FALSE(overflowed == overflowed);
     EXPECT_LT(overflowed.ops.size(), kMaxScreenOps);
 }
 
 // Few labels with long texts: the texts kept stay within the cap and one label's length.
-TEST(ScreenPicture, LabelTextsPastWhatIsKeptAreDrawnAndForgotten) {
+TEST(DrawList, LabelTextsPastWhatIsKeptAreDrawnAndForgotten) {
     openScreen(kWidth, kHeight);
     const size_t length = kMaxScreenTextBytes / 5;
     size_t most = 0;
     for (const Call& k : longLabels(40, length)) {
         callScreen(k);
-        most = std::max(most, screenPicture().texts.size());
+        most = std::max(most, screenDrawList().texts.size());
     }
     EXPECT_LT(most, kMaxScreenTextBytes + length);
-    const ScreenPicture overflowed = screenPicture();
+    const DrawList overflowed = screenDrawList();
     EXPECT_FALSE(overflowed == overflowed);
 }
 
-// What the backend relies on to skip presenting: the idle game draws equal pictures frame after
+// What the backend relies on to skip presenting: the idle game draws equal lists frame after
 // frame, and a moving leg makes them differ.
-TEST(ScreenPicture, TheIdleGameDrawsEqualFramesAndAStepDoesNot) {
-    auto picturesOf = [](KeyScript script) {
-        std::vector<ScreenPicture> pictures;
+TEST(DrawList, TheIdleGameDrawsEqualFramesAndAStepDoesNot) {
+    auto drawListsOf = [](KeyScript script) {
+        std::vector<DrawList> lists;
         Game game;
-        loadKeyScript(std::move(script), [&] { pictures.push_back(screenPicture()); });
+        loadKeyScript(std::move(script), [&] { lists.push_back(screenDrawList()); });
         try {
             runGame(game);
         } catch (const ScriptEnded&) {
         }
         stopTickTimer(game.frameTimer);
         releaseTickTimer(game.frameTimer);
-        return pictures;
+        return lists;
     };
-    const std::vector<ScreenPicture> idle = picturesOf(KeyScript{{KeyInstruction{3, "", ""}}});
+    const std::vector<DrawList> idle = drawListsOf(KeyScript{{KeyInstruction{3, "", ""}}});
     ASSERT_EQ(idle.size(), 3u);
     EXPECT_TRUE(idle[0] == idle[1]);
     EXPECT_TRUE(idle[1] == idle[2]);
-    const std::vector<ScreenPicture> step =
-        picturesOf(KeyScript{{KeyInstruction{1, "R", "F"}, KeyInstruction{1, "R", ""}}});
+    const std::vector<DrawList> step =
+        drawListsOf(KeyScript{{KeyInstruction{1, "R", "F"}, KeyInstruction{1, "R", ""}}});
     ASSERT_EQ(step.size(), 2u);
     EXPECT_FALSE(idle[0] == step[0]);
     EXPECT_FALSE(step[0] == step[1]);

@@ -177,15 +177,15 @@ grep -q -- "-Ofast" "$work/ofast.log" ||
 # the compiler does not accept at all (-mfpmath=387 off x86) is left out.
 revealed='__FAST_MATH__|__ASSOCIATIVE_MATH__|__RECIPROCAL_MATH__|__NO_SIGNED_ZEROS__'
 revealed="$revealed|__FINITE_MATH_ONLY__ 1|__FLT_EVAL_METHOD__ [^0]"
-includes=(-I"$source_dir/game" -I"$source_dir/platform")
+includes=(-I"$source_dir/game" -I"$source_dir/drawing" -I"$source_dir/platform")
 read -ra png_flags <<<"$(pkg-config --cflags libpng 2>/dev/null || true)"
 printf '#include "arithmetic.h"\nint main() { return 0; }\n' >"$work/uses_arithmetic.cpp"
 refused="" unseen=""
 compiles() {
     "$cxx" -std=c++20 -fsyntax-only "${includes[@]}" "${png_flags[@]}" "$@" 2>"$work/compile.log"
 }
-for source in "$work/uses_arithmetic.cpp" "$source_dir/platform/canvas.cpp" \
-    "$source_dir/platform/picture.cpp"; do
+for source in "$work/uses_arithmetic.cpp" "$source_dir/drawing/canvas.cpp" \
+    "$source_dir/drawing/image.cpp"; do
     compiles "$source" || fail "$source does not compile with plain flags: $(cat "$work/compile.log")"
     for flags in -ffast-math -mfpmath=387 -ffinite-math-only -freciprocal-math \
         "-fassociative-math -fno-signed-zeros -fno-trapping-math"; do

@@ -49,7 +49,7 @@ void canvasSegment(Canvas& canvas, float x1, float y1, float x2, float y2, bool 
 
 // Draws `sprite` with its handle on (x, y), scaled by (scaleX, scaleY) along its own axes and then
 // turned by `rotation` about the handle. Every screen pixel whose centre lies inside the mapped
-// rectangle takes the picture's colour at the matching picture point (bilinear when the sprite
+// rectangle takes the image's colour at the matching image point (bilinear when the sprite
 // is filtered, else nearest), tinted by the drawing colour, and is written opaque when the
 // sampled alpha is 128 or more; otherwise it is left alone. The arithmetic, in double, so that
 // a test can redo it pixel by pixel:
@@ -59,7 +59,7 @@ void canvasSegment(Canvas& canvas, float x1, float y1, float x2, float y2, bool 
 // on screen (or straight down, for a level edge) includes its centres and the opposite edge
 // excludes them: a top-left rule, so abutting sprites never share or miss a pixel.
 // Filtered: fu = u - 0.5, fv = v - 0.5, pixels floor(fu) and floor(fu) + 1 (likewise rows)
-// clamped to the picture, weights tu = fu - floor(fu), tv likewise; each channel, alpha too,
+// clamped to the image, weights tu = fu - floor(fu), tv likewise; each channel, alpha too,
 // is top = p00 + (p10 - p00) * tu, bottom = p01 + (p11 - p01) * tu, top + (bottom - top) * tv,
 // then rounded to the nearest integer (halves up). Nearest: pixel floor(u), floor(v), clamped.
 // Tint: channel * drawColour / 255, rounded to the nearest integer.

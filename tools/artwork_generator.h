@@ -1,6 +1,6 @@
 #pragma once
-// The two pictures the game embeds, as complete PNG files: the body (294 x 168 RGBA) and the
-// legs' grey pixel (1 x 1 RGB). make_pictures writes them to assets/; assets_test checks that
+// The game's artwork, the two PNG files it embeds, complete: the body (294 x 168 RGBA) and the
+// legs' grey pixel (1 x 1 RGB). make_artwork writes them to assets/; assets_test checks that
 // the committed files are exactly these bytes.
 //
 //     std::vector<unsigned char> body = makeOldBodyPng();

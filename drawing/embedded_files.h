@@ -4,7 +4,7 @@
 //
 //     static const unsigned char kBytes[] = {0x89, 'P', 'N', 'G'};
 //     registerEmbeddedFile("tiny.png", kBytes, sizeof kBytes);  // platform.h
-//     std::optional<EmbeddedStream> s = openEmbeddedFile("tiny.png", "rb");  // s->size == 4
+//     std::optional<EmbeddedStream> s = openEmbeddedFile("tiny.png");  // s->size == 4
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,8 +17,8 @@ struct EmbeddedStream {
     std::size_t size = 0;
 };
 
-// No stream for an unknown name or for a mode that asks to write.
-std::optional<EmbeddedStream> openEmbeddedFile(const std::string& name, const std::string& mode);
+// No stream for an unknown name.
+std::optional<EmbeddedStream> openEmbeddedFile(const std::string& name);
 
 // Forgets every entry; for tests only.
 void clearEmbeddedFiles();

@@ -12,7 +12,7 @@
 
 #include "float_rules.h"
 #include "font.h"
-#include "picture.h"
+#include "image.h"
 
 namespace plod {
 
@@ -26,7 +26,7 @@ double clampFar(double v) { return std::clamp(v, -kFarAway, kFarAway); }
 
 int clampChannel(int v) { return std::clamp(v, 0, 255); }
 
-// floor() for values above -1, well inside the int range: a sampled picture coordinate is
+// floor() for values above -1, well inside the int range: a sampled image coordinate is
 // never below -0.5, and this is much cheaper than the library call per pixel.
 [[gnu::always_inline]] inline int floorFromMinusOne(double v) {
     return static_cast<int>(v) - static_cast<int>(v < 0);
@@ -41,7 +41,7 @@ int roundChannel(double v) { return clampChannel(static_cast<int>(v + 0.5)); }
 // lies exactly halfway, so adding 127 before the division rounds it.
 int tint(int channel, int colour) { return (channel * colour + 127) / 255; }
 
-// An edge of the picture rectangle includes the pixel centres on it when its inward normal
+// An edge of the image's rectangle includes the pixel centres on it when its inward normal
 // (nx, ny) on screen points right, or straight down for a level edge: the top-left rule.
 bool includesCentresOnEdge(double nx, double ny) { return nx > 0 || (nx == 0 && ny > 0); }
 
@@ -50,7 +50,7 @@ bool includesCentresOnEdge(double nx, double ny) { return nx > 0 || (nx == 0 && 
 struct SpriteDraw {
     const uint8_t* rgba;
     int width, height;
-    size_t stride;  // bytes per picture row
+    size_t stride;  // bytes per image row
     double x, y;
     double hx, hy;
     double sx, sy;
@@ -60,7 +60,7 @@ struct SpriteDraw {
     int tintRed, tintGreen, tintBlue;
 };
 
-// A picture pixel's bytes R, G, B, A read as one word (little-endian, as on every machine the
+// An image pixel's bytes R, G, B, A read as one word (little-endian, as on every machine the
 // game builds for), so that a whole pixel is compared, tested and repacked at once.
 static_assert(std::endian::native == std::endian::little);
 [[gnu::always_inline]] inline uint32_t loadPixel(const uint8_t* p) {
@@ -76,7 +76,7 @@ bool alphaFromOneHalf(uint32_t rgba) { return rgba >= 0x80000000u; }  // A of 12
                      : packRgb(tint(r, d.tintRed), tint(g, d.tintGreen), tint(b, d.tintBlue));
 }
 
-// One picture pixel taken as it is: 0xAABBGGRR becomes 0xFFRRGGBB.
+// One image pixel taken as it is: 0xAABBGGRR becomes 0xFFRRGGBB.
 [[gnu::always_inline]] inline void writeSample(const SpriteDraw& d, uint32_t rgba, uint32_t& out) {
     if (!alphaFromOneHalf(rgba)) return;
     if (d.untinted)
@@ -105,7 +105,7 @@ bool alphaFromOneHalf(uint32_t rgba) { return rgba >= 0x80000000u; }  // A of 12
     writeBlended(d, blend(0), blend(1), blend(2), out);
 }
 
-// A filtered pixel whose four samples may lie beyond the picture's edges: clamped there, with
+// A filtered pixel whose four samples may lie beyond the image's edges: clamped there, with
 // no wrap to the opposite side. fu and fv are never below -0.5.
 [[gnu::always_inline]] inline void shadeFilteredAtEdge(const SpriteDraw& d, double fu, double fv,
                                                        uint32_t& out) {
@@ -126,7 +126,7 @@ bool alphaFromOneHalf(uint32_t rgba) { return rgba >= 0x80000000u; }  // A of 12
 }
 
 // A filtered pixel with 0 <= fu < width - 1 and 0 <= fv < height - 1: its four samples are
-// picture pixels, the floors are plain truncations, and no clamping is needed.
+// image pixels, the floors are plain truncations, and no clamping is needed.
 [[gnu::always_inline]] inline void shadeFilteredInside(const SpriteDraw& d, double fu, double fv,
                                                        uint32_t& out) {
     const int u0 = static_cast<int>(fu);
@@ -142,7 +142,7 @@ bool alphaFromOneHalf(uint32_t rgba) { return rgba >= 0x80000000u; }  // A of 12
     blendSamples(d, p00, p00 + 4, p01, p01 + 4, uniform, fu - u0, fv - v0, out);
 }
 
-// An unfiltered pixel: the nearest picture pixel, clamped to the picture.
+// An unfiltered pixel: the nearest image pixel, clamped to the image.
 [[gnu::always_inline]] inline void shadeNearest(const SpriteDraw& d, double u, double v,
                                                 uint32_t& out) {
     const int pu = std::clamp(floorFromMinusOne(u), 0, d.width - 1);
@@ -220,13 +220,13 @@ void drawSpriteBox(Canvas& canvas, const SpriteDraw d, int i0, int i1, int j0, i
         if (!any) continue;
         uint32_t* row = pixels + static_cast<size_t>(j) * canvasWidth + i0;
         if (single) {
-            // A one-pixel picture gives its pixel at every sample point, filtered or not.
+            // A one-pixel image gives its pixel at every sample point, filtered or not.
             if (singleDrawn) std::fill(row + lo, row + hi + 1, singleColour);
         } else if constexpr (!kFiltered) {
             for (int i = lo; i <= hi; ++i) shadeNearest(d, uAt(i), vAt(i), row[i]);
         } else {
             // The sample points fu = u - 0.5, fv = v - 0.5 are monotone too: find the run whose
-            // four samples all lie inside the picture, and clamp only around it.
+            // four samples all lie inside the image, and clamp only around it.
             auto fuAt = [&](int i) { return uAt(i) - 0.5; };
             auto fvAt = [&](int i) { return vAt(i) - 0.5; };
             int inLo = lo, inHi = hi;
@@ -255,7 +255,7 @@ uint32_t drawColour(const Canvas& canvas) {
 }  // namespace
 
 SpriteTurn spriteTurn(float degrees) {
-    // No turn at all: nothing mapped with it lands inside a picture (and the quarter count below
+    // No turn at all: nothing mapped with it lands inside an image (and the quarter count below
     // would be NaN converted to int).
     if (!std::isfinite(degrees)) return {NAN, NAN};
     // Take out whole quarter turns first, so that 90, 180 and -90 give exact zeros and ones; the

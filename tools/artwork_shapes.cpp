@@ -1,8 +1,8 @@
-// The body picture, painted in layers: the silhouette (body ellipse, domed head, trunk) from
+// The body's image, painted in layers: the silhouette (body ellipse, domed head, trunk) from
 // per-row edges, softened where the outline runs nearly level; then the greys of the fill, the
 // sheen along the top, the ear patch and the eye; then the colours kept in the see-through
 // pixels, which the game's filtered drawing blends into the outline.
-#include "picture_shapes.h"
+#include "artwork_shapes.h"
 
 #include <algorithm>
 #include <cassert>
@@ -224,13 +224,13 @@ constexpr int kTentTotal = 81;
 class Painter {
 public:
     Painter() {
-        picture_.width = kWidth;
-        picture_.height = kHeight;
-        picture_.grey.assign(kWidth * kHeight, kWhite);
-        picture_.alpha.assign(kWidth * kHeight, 0);
+        image_.width = kWidth;
+        image_.height = kHeight;
+        image_.grey.assign(kWidth * kHeight, kWhite);
+        image_.alpha.assign(kWidth * kHeight, 0);
     }
 
-    GreyPicture paint() {
+    GreyImage paint() {
         const std::vector<std::vector<Run>> runs = silhouetteRuns();
         fillSilhouette(runs);
         softenLevelSteps(runs);
@@ -239,16 +239,16 @@ public:
         paintEye();
         paintFaintPixels();
         paintSeeThroughPixels();
-        return std::move(picture_);
+        return std::move(image_);
     }
 
 private:
-    static bool inPicture(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
+    static bool inImage(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
     static std::size_t at(int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; }
 
-    uint8_t& alpha(int x, int y) { return picture_.alpha[at(x, y)]; }
-    uint8_t& grey(int x, int y) { return picture_.grey[at(x, y)]; }
-    bool filled(int x, int y) const { return inPicture(x, y) && silhouette_[at(x, y)]; }
+    uint8_t& alpha(int x, int y) { return image_.alpha[at(x, y)]; }
+    uint8_t& grey(int x, int y) { return image_.grey[at(x, y)]; }
+    bool filled(int x, int y) const { return inImage(x, y) && silhouette_[at(x, y)]; }
 
     void fillSilhouette(const std::vector<std::vector<Run>>& runs) {
         silhouette_.assign(kWidth * kHeight, false);
@@ -322,7 +322,7 @@ private:
                 int weight = 0;
                 for (int dy = -2; dy <= 2; ++dy) {
                     for (int dx = -2; dx <= 2; ++dx) {
-                        if (inPicture(x + dx, y + dy) && patch[at(x + dx, y + dy)]) {
+                        if (inImage(x + dx, y + dy) && patch[at(x + dx, y + dy)]) {
                             weight += kTent[dx + 2] * kTent[dy + 2];
                         }
                     }
@@ -388,7 +388,7 @@ private:
         int weight = 0;
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
-                if (inPicture(x + dx, y + dy) && picture_.alpha[at(x + dx, y + dy)] > 0) {
+                if (inImage(x + dx, y + dy) && image_.alpha[at(x + dx, y + dy)] > 0) {
                     weight += kTent[dx + 2] * kTent[dy + 2];
                 }
             }
@@ -397,12 +397,12 @@ private:
                                     ((kWhite - kFillGrey) * weight + kTentTotal / 2) / kTentTotal);
     }
 
-    GreyPicture picture_;
+    GreyImage image_;
     std::vector<bool> silhouette_;  // the runs before softening
 };
 
 }  // namespace
 
-GreyPicture paintOldBody() { return Painter().paint(); }
+GreyImage paintOldBody() { return Painter().paint(); }
 
 }  // namespace plod

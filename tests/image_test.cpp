@@ -1,6 +1,6 @@
 // PNG decoding, masking, handles and loadSprite, on small PNG files built here byte by byte, a
-// corpus of damaged ones, and the two pictures compiled into the game.
-#include "picture.h"
+// corpus of damaged ones, and the game's artwork compiled into it.
+#include "image.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "embedded_artwork.h"
 #include "embedded_files.h"
-#include "embedded_pictures.h"
 #include "game_fixture.h"
 #include "platform.h"
 
@@ -129,7 +129,7 @@ Bytes makeInterlacedRgb(int width, int height, const Bytes& rgb) {
     return out;
 }
 
-PictureResult decode(const Bytes& bytes) { return decodePng(bytes.data(), bytes.size()); }
+ImageResult decode(const Bytes& bytes) { return decodePng(bytes.data(), bytes.size()); }
 
 // ---- valid files decode to the right RGBA ----
 
@@ -236,7 +236,7 @@ std::vector<DecodeCase> decodeCases() {
     appendBe32(phys, 2835);
     phys.push_back(1);
     const Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
-    // An RGBA picture whose gamma and background must not change its pixels.
+    // An RGBA image whose gamma and background must not change its pixels.
     cases.push_back({"ancillaryChunksChangeNothing",
                      {2,
                       1,
@@ -258,12 +258,12 @@ std::vector<DecodeCase> decodeCases() {
 TEST(DecodePng, ValidFilesGiveEightBitRgba) {
     for (const DecodeCase& c : decodeCases()) {
         SCOPED_TRACE(c.name);
-        PictureResult r = decode(makePng(c.png));
-        ASSERT_TRUE(r.picture) << r.error;
-        EXPECT_EQ(r.picture->width, c.png.width);
-        EXPECT_EQ(r.picture->height, c.png.height);
-        EXPECT_EQ(r.picture->hasAlpha, c.hasAlpha);
-        EXPECT_EQ(r.picture->rgba, c.rgba);
+        ImageResult r = decode(makePng(c.png));
+        ASSERT_TRUE(r.image) << r.error;
+        EXPECT_EQ(r.image->width, c.png.width);
+        EXPECT_EQ(r.image->height, c.png.height);
+        EXPECT_EQ(r.image->hasAlpha, c.hasAlpha);
+        EXPECT_EQ(r.image->rgba, c.rgba);
         EXPECT_TRUE(r.error.empty());
     }
 }
@@ -279,11 +279,11 @@ TEST(DecodePng, InterlacedFileGivesThePixelsInRasterOrder) {
         rgba.insert(rgba.end(), v, v + 3);
         rgba.push_back(255);
     }
-    PictureResult r = decode(makeInterlacedRgb(width, height, rgb));
-    ASSERT_TRUE(r.picture) << r.error;
-    EXPECT_EQ(r.picture->width, width);
-    EXPECT_EQ(r.picture->height, height);
-    EXPECT_EQ(r.picture->rgba, rgba);
+    ImageResult r = decode(makeInterlacedRgb(width, height, rgb));
+    ASSERT_TRUE(r.image) << r.error;
+    EXPECT_EQ(r.image->width, width);
+    EXPECT_EQ(r.image->height, height);
+    EXPECT_EQ(r.image->rgba, rgba);
 }
 
 TEST(DecodePng, WarningsStayOffStandardError) {
@@ -294,10 +294,10 @@ TEST(DecodePng, WarningsStayOffStandardError) {
     phys.push_back(0);
     PngRecipe png{1, 1, 8, 2, {1, 2, 3}, {{"pHYs", phys}, {"pHYs", phys}}};
     testing::internal::CaptureStderr();
-    PictureResult r = decode(makePng(png));
+    ImageResult r = decode(makePng(png));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    ASSERT_TRUE(r.picture) << r.error;
-    EXPECT_EQ(r.picture->rgba, (Bytes{1, 2, 3, 255}));
+    ASSERT_TRUE(r.image) << r.error;
+    EXPECT_EQ(r.image->rgba, (Bytes{1, 2, 3, 255}));
 }
 
 // ---- damaged files give nothing, with a reason ----
@@ -313,12 +313,12 @@ Bytes corpusBase() {
 }
 
 void expectNothing(const Bytes& bytes, std::size_t size, const std::string& what) {
-    PictureResult r = decodePng(bytes.data(), size);
-    EXPECT_FALSE(r.picture) << what;
+    ImageResult r = decodePng(bytes.data(), size);
+    EXPECT_FALSE(r.image) << what;
     EXPECT_FALSE(r.error.empty()) << what;
 }
 
-TEST(DecodePngCorpus, TheBaseFileIsValid) { ASSERT_TRUE(decode(corpusBase()).picture); }
+TEST(DecodePngCorpus, TheBaseFileIsValid) { ASSERT_TRUE(decode(corpusBase()).image); }
 
 TEST(DecodePngCorpus, EveryTruncationGivesNothing) {
     const Bytes base = corpusBase();
@@ -415,36 +415,36 @@ TEST(DecodePngCorpus, BadFilesGiveNothing) {
 }
 
 TEST(DecodePngCorpus, EmptyBufferGivesNothing) {
-    PictureResult none = decodePng(nullptr, 0);
-    EXPECT_FALSE(none.picture);
+    ImageResult none = decodePng(nullptr, 0);
+    EXPECT_FALSE(none.image);
     EXPECT_FALSE(none.error.empty());
     const unsigned char byte = 0x89;
-    PictureResult empty = decodePng(&byte, 0);
-    EXPECT_FALSE(empty.picture);
+    ImageResult empty = decodePng(&byte, 0);
+    EXPECT_FALSE(empty.image);
     EXPECT_FALSE(empty.error.empty());
 }
 
-TEST(DecodePngCorpus, TruncatedGamePicturesGiveNothing) {
+TEST(DecodePngCorpus, TruncatedArtworkGivesNothing) {
     struct File {
         const unsigned char* bytes;
         std::size_t size;
     };
     for (const auto& [bytes, size] :
          {File{kOldBodyPng, kOldBodyPngSize}, File{kGrayPng, kGrayPngSize}}) {
-        ASSERT_TRUE(decodePng(bytes, size).picture);
+        ASSERT_TRUE(decodePng(bytes, size).image);
         for (std::size_t length = 0; length < size; length += 1 + length / 16) {
-            PictureResult r = decodePng(bytes, length);
-            EXPECT_FALSE(r.picture) << "truncated to " << length;
+            ImageResult r = decodePng(bytes, length);
+            EXPECT_FALSE(r.image) << "truncated to " << length;
             EXPECT_FALSE(r.error.empty());
         }
-        EXPECT_FALSE(decodePng(bytes, size - 1).picture);
+        EXPECT_FALSE(decodePng(bytes, size - 1).image);
     }
 }
 
 // ---- masking and handles ----
 
-Picture pictureOf(int width, int height, bool hasAlpha, Bytes rgba) {
-    Picture p;
+Image imageOf(int width, int height, bool hasAlpha, Bytes rgba) {
+    Image p;
     p.width = width;
     p.height = height;
     p.hasAlpha = hasAlpha;
@@ -452,25 +452,22 @@ Picture pictureOf(int width, int height, bool hasAlpha, Bytes rgba) {
     return p;
 }
 
-TEST(MakeSprite, MaskMakesTheMaskColourTransparentInAPictureWithoutAlpha) {
-    // Black, a pixel one step from black, the game's grey.
-    const Picture rgb = pictureOf(3, 1, false, {0, 0, 0, 255, 1, 0, 0, 255, 114, 114, 114, 255});
+TEST(MakeSprite, MaskMakesBlackTransparentInAnImageWithoutAlpha) {
+    // Black, then a pixel one step from black in each channel, then the game's grey.
+    const Image rgb = imageOf(
+        5, 1, false, {0, 0, 0, 255, 1, 0, 0, 255, 0, 1, 0, 255, 0, 0, 1, 255, 114, 114, 114, 255});
     Sprite s = makeSprite(rgb, kDefaultSpriteOptions, false);
-    EXPECT_EQ(s.rgba, (Bytes{0, 0, 0, 0, 1, 0, 0, 255, 114, 114, 114, 255}));
-
-    SpriteOptions red = kDefaultSpriteOptions;
-    red.maskRed = 1;
-    EXPECT_EQ(makeSprite(rgb, red, false).rgba,
-              (Bytes{0, 0, 0, 255, 1, 0, 0, 0, 114, 114, 114, 255}));
+    EXPECT_EQ(s.rgba,
+              (Bytes{0, 0, 0, 0, 1, 0, 0, 255, 0, 1, 0, 255, 0, 0, 1, 255, 114, 114, 114, 255}));
 
     SpriteOptions unmasked = kDefaultSpriteOptions;
     unmasked.masked = false;
     EXPECT_EQ(makeSprite(rgb, unmasked, false).rgba, rgb.rgba);
 }
 
-TEST(MakeSprite, MaskLeavesAPictureWithAlphaUnchanged) {
+TEST(MakeSprite, MaskLeavesAnImageWithAlphaUnchanged) {
     // An opaque black pixel (the body's eye), a transparent grey one, a half-transparent black.
-    const Picture rgba = pictureOf(3, 1, true, {0, 0, 0, 255, 114, 114, 114, 0, 0, 0, 0, 153});
+    const Image rgba = imageOf(3, 1, true, {0, 0, 0, 255, 114, 114, 114, 0, 0, 0, 0, 153});
     Sprite s = makeSprite(rgba, kDefaultSpriteOptions, false);
     EXPECT_EQ(s.rgba, rgba.rgba);
     EXPECT_EQ(s.width, 3);
@@ -486,8 +483,8 @@ TEST(MakeSprite, HandleIsTheCentreWhenAskedElseTheCorner) {
     };
     for (const Case& c :
          {Case{294, 168, 147, 84}, Case{1, 1, 0.5f, 0.5f}, Case{3, 5, 1.5f, 2.5f}}) {
-        const Picture p = pictureOf(c.width, c.height, false,
-                                    Bytes(static_cast<std::size_t>(c.width) * c.height * 4, 255));
+        const Image p = imageOf(c.width, c.height, false,
+                                Bytes(static_cast<std::size_t>(c.width) * c.height * 4, 255));
         Sprite centred = makeSprite(p, kDefaultSpriteOptions, true);
         EXPECT_EQ(centred.width, c.width);
         EXPECT_EQ(centred.height, c.height);
@@ -542,7 +539,7 @@ TEST_F(LoadSpriteTest, MasksAndCentresByTheSwitchAsItIsAtLoading) {
     EXPECT_EQ(corner->rgba.size(), 60u);
 }
 
-TEST_F(LoadSpriteTest, UnknownOrBadPicturesGiveNothing) {
+TEST_F(LoadSpriteTest, UnknownOrBadFilesGiveNothing) {
     EXPECT_EQ(loadSprite("gray.png", -1), nullptr);
     EXPECT_EQ(loadSprite(nullptr, -1), nullptr);
 
@@ -564,25 +561,25 @@ TEST_F(LoadSpriteTest, UnknownOrBadPicturesGiveNothing) {
     EXPECT_EQ(loadSprite("Truncated.png", -1), nullptr);
 }
 
-// ---- the game's own two pictures ----
+// ---- the game's artwork ----
 
-TEST(GamePictures, DecodeToTheirSizes) {
-    PictureResult body = decodePng(kOldBodyPng, kOldBodyPngSize);
-    ASSERT_TRUE(body.picture) << body.error;
-    EXPECT_EQ(body.picture->width, 294);
-    EXPECT_EQ(body.picture->height, 168);
-    EXPECT_TRUE(body.picture->hasAlpha);
-    EXPECT_EQ(body.picture->rgba.size(), 294u * 168u * 4u);
+TEST(GameArtwork, DecodesToItsSizes) {
+    ImageResult body = decodePng(kOldBodyPng, kOldBodyPngSize);
+    ASSERT_TRUE(body.image) << body.error;
+    EXPECT_EQ(body.image->width, 294);
+    EXPECT_EQ(body.image->height, 168);
+    EXPECT_TRUE(body.image->hasAlpha);
+    EXPECT_EQ(body.image->rgba.size(), 294u * 168u * 4u);
 
-    PictureResult grey = decodePng(kGrayPng, kGrayPngSize);
-    ASSERT_TRUE(grey.picture) << grey.error;
-    EXPECT_EQ(grey.picture->width, 1);
-    EXPECT_EQ(grey.picture->height, 1);
-    EXPECT_FALSE(grey.picture->hasAlpha);
-    EXPECT_EQ(grey.picture->rgba, (Bytes{114, 114, 114, 255}));
+    ImageResult grey = decodePng(kGrayPng, kGrayPngSize);
+    ASSERT_TRUE(grey.image) << grey.error;
+    EXPECT_EQ(grey.image->width, 1);
+    EXPECT_EQ(grey.image->height, 1);
+    EXPECT_FALSE(grey.image->hasAlpha);
+    EXPECT_EQ(grey.image->rgba, (Bytes{114, 114, 114, 255}));
 }
 
-TEST_F(LoadSpriteTest, GamePicturesLoadCentredAndTheBodyKeepsItsAlpha) {
+TEST_F(LoadSpriteTest, GameArtworkLoadsCentredAndTheBodyKeepsItsAlpha) {
     registerEmbeddedFile("OldBody.png", kOldBodyPng, kOldBodyPngSize);
     registerEmbeddedFile("gray.png", kGrayPng, kGrayPngSize);
     setCentreHandlesOnLoad(true);
@@ -594,8 +591,8 @@ TEST_F(LoadSpriteTest, GamePicturesLoadCentredAndTheBodyKeepsItsAlpha) {
     EXPECT_EQ(body->height, 168);
     EXPECT_EQ(body->handleX, 147.0f);
     EXPECT_EQ(body->handleY, 84.0f);
-    // Masking leaves a picture with alpha as decoded, so black pixels (the eye) stay opaque.
-    EXPECT_EQ(body->rgba, decodePng(kOldBodyPng, kOldBodyPngSize).picture->rgba);
+    // Masking leaves an image with alpha as decoded, so black pixels (the eye) stay opaque.
+    EXPECT_EQ(body->rgba, decodePng(kOldBodyPng, kOldBodyPngSize).image->rgba);
     EXPECT_EQ(leg->width, 1);
     EXPECT_EQ(leg->height, 1);
     EXPECT_EQ(leg->handleX, 0.5f);

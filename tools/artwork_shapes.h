@@ -1,8 +1,8 @@
 #pragma once
-// The body picture as grey levels with alpha, before it is written as PNG: the animal seen from
+// The body's image as grey levels with alpha, before it is written as PNG: the animal seen from
 // the side, facing right, painted from per-row tables of its outline, ear patch and eye.
 //
-//     GreyPicture body = paintOldBody();
+//     GreyImage body = paintOldBody();
 //     uint8_t alpha = body.alpha[y * body.width + x];  // 153 or more: drawn
 //     uint8_t grey = body.grey[y * body.width + x];    // red, green and blue alike
 #include <cstdint>
@@ -10,10 +10,10 @@
 
 namespace plod {
 
-// The grey of the body, head and trunk, and of the legs' one-pixel picture.
+// The grey of the body, head and trunk, and of the legs' one-pixel image.
 inline constexpr uint8_t kFillGrey = 114;
 
-struct GreyPicture {
+struct GreyImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> grey;   // width * height, rows top to bottom
@@ -21,6 +21,6 @@ struct GreyPicture {
 };
 
 // 294 x 168. Always the same pixels: nothing depends on time, locale or platform.
-GreyPicture paintOldBody();
+GreyImage paintOldBody();
 
 }  // namespace plod

@@ -1,5 +1,5 @@
-// PNG decoding with libpng from memory, the sprites made from the pictures, and loadSprite.
-#include "picture.h"
+// PNG decoding with libpng from memory, the sprites made from the images, and loadSprite.
+#include "image.h"
 
 #include <png.h>
 
@@ -18,7 +18,7 @@ namespace plod {
 
 namespace {
 
-// Larger pictures are refused before any pixel memory is taken (a 16384 by 16384 RGBA picture
+// Larger images are refused before any pixel memory is taken (a 16384 by 16384 RGBA image
 // is already 1 GiB).
 constexpr std::uint64_t kMaxPixels = 16384ull * 16384ull;
 // Deflate never turns one byte into more than 1032, so a header that declares more pixel data
@@ -42,13 +42,13 @@ struct DecodeState {
     std::size_t size = 0;
     std::size_t offset = 0;
     char error[256] = {};  // a fixed buffer: the error handler must not allocate
-    Picture picture;
+    Image image;
     std::vector<png_bytep> rows;
 };
 
 void readBytes(png_structp png, png_bytep out, png_size_t length) {
     auto* state = static_cast<DecodeState*>(png_get_io_ptr(png));
-    if (length > state->size - state->offset) png_error(png, "the data ends before the picture");
+    if (length > state->size - state->offset) png_error(png, "the data ends before the image");
     std::memcpy(out, state->bytes + state->offset, length);
     state->offset += length;
 }
@@ -86,7 +86,7 @@ bool decodeWithLibpng(DecodeState& state) {
     int bitDepth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
     const std::uint64_t pixels = std::uint64_t{width} * height;
-    if (pixels > kMaxPixels) png_error(png, "the picture is larger than 16384 by 16384 pixels");
+    if (pixels > kMaxPixels) png_error(png, "the image is larger than 16384 by 16384 pixels");
     const std::uint64_t packedBytes = pixels * png_get_channels(png, info) * bitDepth / 8;
     if (packedBytes > kMaxInflateRatio * state.size)
         png_error(png, "the declared size needs more data than the file can hold");
@@ -108,13 +108,13 @@ bool decodeWithLibpng(DecodeState& state) {
     const std::size_t rowBytes = std::size_t{width} * 4;
     if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row layout");
 
-    Picture& picture = state.picture;
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
-    picture.hasAlpha = hasAlpha;
-    picture.rgba.resize(rowBytes * height);
+    Image& image = state.image;
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.hasAlpha = hasAlpha;
+    image.rgba.resize(rowBytes * height);
     state.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = picture.rgba.data() + y * rowBytes;
+    for (png_uint_32 y = 0; y < height; ++y) state.rows[y] = image.rgba.data() + y * rowBytes;
     png_read_image(png, state.rows.data());
     // Reading on to IEND checks the checksums of the chunks after the pixels too.
     png_read_end(png, nullptr);
@@ -130,7 +130,7 @@ std::deque<Sprite>& loadedSprites() {
 
 }  // namespace
 
-PictureResult decodePng(const unsigned char* bytes, std::size_t size) {
+ImageResult decodePng(const unsigned char* bytes, std::size_t size) {
     if (!bytes || size == 0) return {std::nullopt, "the file is empty"};
     DecodeState state;
     state.bytes = bytes;
@@ -138,29 +138,28 @@ PictureResult decodePng(const unsigned char* bytes, std::size_t size) {
     try {
         if (!decodeWithLibpng(state)) return {std::nullopt, state.error};
     } catch (const std::bad_alloc&) {
-        return {std::nullopt, "not enough memory for the picture"};
+        return {std::nullopt, "not enough memory for the image"};
     }
-    return {std::move(state.picture), {}};
+    return {std::move(state.image), {}};
 }
 
-Sprite makeSprite(const Picture& picture, const SpriteOptions& options, bool centreHandle) {
+Sprite makeSprite(const Image& image, const SpriteOptions& options, bool centreHandle) {
     Sprite sprite;
-    sprite.width = picture.width;
-    sprite.height = picture.height;
+    sprite.width = image.width;
+    sprite.height = image.height;
     sprite.options = options;
-    sprite.rgba = picture.rgba;
-    // A picture with alpha keeps its own transparency, black pixels included.
-    if (options.masked && !picture.hasAlpha) {
+    sprite.rgba = image.rgba;
+    // An image with alpha keeps its own transparency, black pixels included.
+    if (options.masked && !image.hasAlpha) {
         for (std::size_t i = 0; i + 3 < sprite.rgba.size(); i += 4) {
-            const bool isMask = sprite.rgba[i] == options.maskRed &&
-                                sprite.rgba[i + 1] == options.maskGreen &&
-                                sprite.rgba[i + 2] == options.maskBlue;
-            sprite.rgba[i + 3] = isMask ? 0 : 255;
+            const bool black =
+                sprite.rgba[i] == 0 && sprite.rgba[i + 1] == 0 && sprite.rgba[i + 2] == 0;
+            sprite.rgba[i + 3] = black ? 0 : 255;
         }
     }
     if (centreHandle) {
-        sprite.handleX = static_cast<float>(picture.width) * 0.5f;
-        sprite.handleY = static_cast<float>(picture.height) * 0.5f;
+        sprite.handleX = static_cast<float>(image.width) * 0.5f;
+        sprite.handleY = static_cast<float>(image.height) * 0.5f;
     }
     return sprite;
 }
@@ -175,12 +174,12 @@ const Sprite* loadSprite(const char* name, int options) {
     // -1 is the only options value the game passes; any other is taken as the defaults too.
     (void)options;
     if (!name) return nullptr;
-    std::optional<EmbeddedStream> stream = openEmbeddedFile(name, "rb");
+    std::optional<EmbeddedStream> stream = openEmbeddedFile(name);
     if (!stream) return nullptr;
-    PictureResult decoded = decodePng(stream->bytes, stream->size);
-    if (!decoded.picture) return nullptr;
+    ImageResult decoded = decodePng(stream->bytes, stream->size);
+    if (!decoded.image) return nullptr;
     return &loadedSprites().emplace_back(
-        makeSprite(*decoded.picture, kDefaultSpriteOptions, centreHandlesOnLoad));
+        makeSprite(*decoded.image, kDefaultSpriteOptions, centreHandlesOnLoad));
 }
 
 }  // namespace plod

@@ -36,9 +36,7 @@ int registerEmbeddedFile(const char* name, const unsigned char* bytes, std::size
     return 1;
 }
 
-std::optional<EmbeddedStream> openEmbeddedFile(const std::string& name, const std::string& mode) {
-    // The bytes are compiled into the program, so any hint of writing ("w", "a", "r+") is refused.
-    if (mode.find_first_of("wa+") != std::string::npos) return std::nullopt;
+std::optional<EmbeddedStream> openEmbeddedFile(const std::string& name) {
     const EmbeddedEntry* entry = findEntry(name);
     if (!entry) return std::nullopt;
     return EmbeddedStream{entry->bytes, entry->size};

@@ -1,7 +1,7 @@
 // The status line's number format.
-#include <cstdio>
+#include "format_float.h"
 
-#include "platform.h"
+#include <cstdio>
 
 namespace plod {
 

@@ -1,11 +1,11 @@
-// make_pictures: writes the game's two pictures, OldBody.png and gray.png, into a directory.
-//   make_pictures OUTDIR        (make_pictures assets to remake the committed ones)
+// make_artwork: writes the game's artwork, OldBody.png and gray.png, into a directory.
+//   make_artwork OUTDIR        (make_artwork assets to remake the committed ones)
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "picture_generator.h"
+#include "artwork_generator.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
               static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        std::cerr << "make_pictures: cannot write " << path << "\n";
+        std::cerr << "make_artwork: cannot write " << path << "\n";
         return false;
     }
     std::cout << path << ": " << bytes.size() << " bytes\n";
@@ -26,7 +26,7 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: make_pictures OUTDIR\n";
+        std::cerr << "usage: make_artwork OUTDIR\n";
         return 2;
     }
     const std::string dir = argv[1];

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "canvas.h"
-#include "picture.h"
+#include "image.h"
 #include "platform.h"
 #include "screen.h"
 #include "screen_list.h"
@@ -28,7 +28,7 @@ std::function<void(std::string_view)>& trace() {
 
 void openScreen(int width, int height) { screen() = newScreen(width, height); }
 Canvas& screenCanvas() { return drawPending(screen()); }
-const ScreenPicture& screenPicture() { return screen().picture; }
+const DrawList& screenDrawList() { return screen().list; }
 
 void setPlatformTrace(std::function<void(std::string_view)> hook) { trace() = std::move(hook); }
 void tracePlatformCall(std::string_view name) {

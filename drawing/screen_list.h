@@ -5,6 +5,7 @@
 // it was recorded with, so the pixels are those that drawing at once would have given.
 //
 //     ScreenList s{Canvas(800, 600), {}, 0};
+//     s.canvas.drawRed = s.canvas.drawGreen = s.canvas.drawBlue = 0;
 //     recordClear(s);
 //     recordSegment(s, 0, 570, 800, 570, true);
 //     uint32_t p = drawPending(s).pixel(10, 570);  // 0xFF000000
@@ -18,12 +19,12 @@ namespace plod {
 
 struct ScreenList {
     Canvas canvas;
-    ScreenPicture picture;  // since the last clear, or since the canvas was made
-    size_t drawn = 0;       // how many of picture.ops the canvas's pixels hold
+    DrawList list;     // since the last clear, or since the canvas was made
+    size_t drawn = 0;  // how many of list.ops the canvas's pixels hold
 };
 
 // A list this long is drawn and forgotten, so that drawing with no clear and no look at the
-// pixels cannot grow it without end; the picture then begins with no clear and equals nothing.
+// pixels cannot grow it without end; the list then begins with no clear and equals nothing.
 inline constexpr size_t kMaxScreenOps = 1024;
 inline constexpr size_t kMaxScreenTextBytes = 64 * 1024;
 

@@ -1,5 +1,6 @@
 #pragma once
-// The two PNG pictures of assets/, compiled into the program by the build (embed_files.cmake).
+// The artwork, the two PNG files of assets/, compiled into the program by the build
+// (embed_files.cmake).
 #include <cstddef>
 
 namespace plod {

@@ -1,14 +1,14 @@
 #pragma once
-// The platform core's one screen canvas, for the backends and the replay tool: the game never
+// The drawing's one screen canvas, for the backends and the replay tool: the game never
 // includes this. openDisplay calls openScreen; presentFrame shows screenCanvas().
 //
 // Drawing is lazy: the drawing operations of platform.h only note what they were asked to draw
 // since the last clear, and screenCanvas() rasterises what is not drawn yet. A run that never
-// looks at the pixels (the replay tool without pictures, the logic tests) never draws them.
+// looks at the pixels (the replay tool without --png, the logic tests) never draws them.
 //
 //     clearFrame();
 //     drawSegment(0, 570, 800, 570, true);
-//     bool same = shown == screenPicture();  // no pixel touched
+//     bool same = shown == screenDrawList();  // no pixel touched
 //     writePng(screenCanvas(), path, &why);  // now drawn
 #include <cstdint>
 #include <functional>
@@ -24,7 +24,7 @@ struct Sprite;
 
 // (Re)creates the screen canvas at this size with the drawing state of a newly opened display:
 // white, rotation 0, scale 1 by 1, clear colour white. What it holds is unknown to
-// screenPicture() until the next clearFrame.
+// screenDrawList() until the next clearFrame.
 void openScreen(int width, int height);
 
 // The screen canvas with everything drawn so far rasterised into it, in the order drawn, the
@@ -44,22 +44,22 @@ struct ScreenOp {
     float rotation = 0, scaleX = 1, scaleY = 1;  // Sprite
     int red = 0, green = 0, blue = 0;            // the drawing colour; for Clear the clear colour
     const Sprite* sprite = nullptr;          // Sprite: loaded sprites live as long as the process
-    uint32_t textStart = 0, textLength = 0;  // Label: its text in the picture's `texts`
+    uint32_t textStart = 0, textLength = 0;  // Label: its text in the list's `texts`
 };
 
-// The picture the screen holds, as the operations drawn since the last clear (a few hundred
-// bytes a frame), so a backend can keep the one it showed last and skip an unchanged one
-// without looking at the pixels. Two pictures compare equal only when both lists begin with a
-// clear and hold the same operations, floats compared bit for bit: then they are the same
+// The screen's draw list: the operations drawn since the last clear (a few hundred bytes a
+// frame), so a backend can keep the one it showed last and skip an unchanged one without looking
+// at the pixels. Two lists compare equal only when both begin with a clear and hold the same
+// operations, floats compared bit for bit: then they are the same
 // pixels. A list that does not begin with a clear drew over pixels it does not know, and
 // equals nothing, not even itself. Pixels written into screenCanvas() by hand are not in it.
-struct ScreenPicture {
+struct DrawList {
     std::vector<ScreenOp> ops;
     std::string texts;  // the labels' texts, one after the other
-    bool operator==(const ScreenPicture& other) const;
+    bool operator==(const DrawList& other) const;
 };
 // The screen's list as it stands; rasterises nothing. Keep a copy to compare with later.
-const ScreenPicture& screenPicture();
+const DrawList& screenDrawList();
 
 // A development hook: when set, every platform operation reports its name as it is called, so a
 // test can check the order of the game's calls. Unset in the game.

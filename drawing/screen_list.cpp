@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "picture.h"
+#include "image.h"
 
 namespace plod {
 
@@ -23,7 +23,7 @@ bool sameOp(const ScreenOp& a, const ScreenOp& b) {
            a.textLength == b.textLength;
 }
 
-bool beginsWithClear(const ScreenPicture& p) {
+bool beginsWithClear(const DrawList& p) {
     return !p.ops.empty() && p.ops.front().kind == ScreenOpKind::Clear;
 }
 
@@ -37,7 +37,7 @@ ScreenOp withDrawColour(ScreenOpKind kind, const Canvas& c) {
 }
 
 void append(ScreenList& screen, const ScreenOp& op) {
-    ScreenPicture& p = screen.picture;
+    DrawList& p = screen.list;
     if (p.ops.size() >= kMaxScreenOps || p.texts.size() >= kMaxScreenTextBytes) {
         drawPending(screen);
         p.ops.clear();
@@ -89,7 +89,7 @@ void drawOp(Canvas& c, const ScreenOp& op, const std::string& texts) {
 
 }  // namespace
 
-bool ScreenPicture::operator==(const ScreenPicture& other) const {
+bool DrawList::operator==(const DrawList& other) const {
     if (!beginsWithClear(*this) || !beginsWithClear(other)) return false;
     if (ops.size() != other.ops.size() || texts != other.texts) return false;
     for (size_t k = 0; k < ops.size(); ++k)
@@ -99,8 +99,8 @@ bool ScreenPicture::operator==(const ScreenPicture& other) const {
 
 void recordClear(ScreenList& screen) {
     // Whatever was not drawn yet is covered by the clear, so it is dropped unseen.
-    screen.picture.ops.clear();
-    screen.picture.texts.clear();
+    screen.list.ops.clear();
+    screen.list.texts.clear();
     screen.drawn = 0;
     const Canvas& c = screen.canvas;
     ScreenOp op;
@@ -108,7 +108,7 @@ void recordClear(ScreenList& screen) {
     op.red = c.clearRed;
     op.green = c.clearGreen;
     op.blue = c.clearBlue;
-    screen.picture.ops.push_back(op);
+    screen.list.ops.push_back(op);
 }
 
 void recordSegment(ScreenList& screen, float x1, float y1, float x2, float y2, bool lastPixel) {
@@ -132,7 +132,7 @@ void recordLabel(ScreenList& screen, const std::string& text, float x, float y) 
     op.x1 = x, op.y1 = y;
     append(screen, op);
     // After append, which may have emptied the texts.
-    ScreenPicture& p = screen.picture;
+    DrawList& p = screen.list;
     p.ops.back().textStart = static_cast<uint32_t>(p.texts.size());
     p.ops.back().textLength = static_cast<uint32_t>(text.size());
     p.texts += text;
@@ -140,11 +140,11 @@ void recordLabel(ScreenList& screen, const std::string& text, float x, float y) 
 
 Canvas& drawPending(ScreenList& screen) {
     Canvas& c = screen.canvas;
-    const std::vector<ScreenOp>& ops = screen.picture.ops;
+    const std::vector<ScreenOp>& ops = screen.list.ops;
     if (screen.drawn == ops.size()) return c;
     const DrawingState now = stateOf(c);
     for (; screen.drawn < ops.size(); ++screen.drawn)
-        drawOp(c, ops[screen.drawn], screen.picture.texts);
+        drawOp(c, ops[screen.drawn], screen.list.texts);
     restoreState(c, now);
     return c;
 }

@@ -1,6 +1,6 @@
 // PNG writing by hand, so that every byte is ours to fix: the signature, then chunks of length,
 // type, data and CRC-32, with the pixels in one IDAT compressed by zlib at fixed settings.
-#include "picture_generator.h"
+#include "artwork_generator.h"
 
 #include <zlib.h>
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "picture_shapes.h"
+#include "artwork_shapes.h"
 
 namespace plod {
 
@@ -103,7 +103,7 @@ Bytes compress(const Bytes& raw) {
     return out;
 }
 
-// Each row behind filter type 0, unfiltered: the picture is long runs of a few greys, which
+// Each row behind filter type 0, unfiltered: the image is long runs of a few greys, which
 // deflate packs better as they are than any of the difference filters does.
 Bytes unfilteredRows(const Bytes& samples, std::size_t rowBytes) {
     Bytes raw;
@@ -130,7 +130,7 @@ void endPng(Bytes& png, const Bytes& samples, std::size_t rowBytes) {
 }  // namespace
 
 std::vector<unsigned char> makeOldBodyPng() {
-    const GreyPicture body = paintOldBody();
+    const GreyImage body = paintOldBody();
     Bytes samples;
     samples.reserve(body.grey.size() * 4);
     for (std::size_t i = 0; i < body.grey.size(); ++i) {
