@@ -128,7 +128,7 @@ Played play(const std::string& name, const std::string& script) {
 
 // long_play/digests.txt: "NAME DIGEST..." lines; # starts a comment line.
 std::vector<std::string> recordedDigests(const std::string& name) {
-    std::ifstream in(std::string(PLOD_SOURCE_DIR) + "/tests/long_play/digests.txt");
+    std::ifstream in(std::string(PLOD_SOURCE_DIR) + "/tests/game/long_play/digests.txt");
     for (std::string line; std::getline(in, line);) {
         std::istringstream words(line);
         std::string first;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tools/install_packages.sh against fake dpkg-query, apt-get, sudo and id: what it installs, and
 # that it stops with the command to run where it cannot install what is missing.
-#   bash tests/scripts/install_packages.sh SOURCE_DIR
+#   bash tests/tools/install_packages.sh SOURCE_DIR
 set -u
 SCRIPT=${1:?usage: install_packages.sh SOURCE_DIR}/tools/install_packages.sh
 work=$(mktemp -d)
