@@ -78,6 +78,9 @@ struct Backend {
 
     bool held[kKeyCount] = {};
     int presses[kKeyCount] = {};
+    // Set when the focus is lost (and at the start), until the first sign of the focus: a key
+    // event or a regained focus.
+    bool awaitingFocus = true;
 
     std::vector<TickTimer*> timers;
     uint32_t nextSerial = 1;
@@ -91,16 +94,18 @@ Backend& backend() {
 // Set once before any timer exists; the timer thread only reads it.
 Uint32 gTickEvent = static_cast<Uint32>(-1);
 
-// SIGINT or SIGTERM once one has come; the game thread acts on it at its next event intake.
+// SIGINT, SIGTERM or SIGHUP once one has come; the game thread acts on it at its next event
+// intake.
 volatile std::sig_atomic_t gStopSignal = 0;
 
 void noteStopSignal(int signal) { gStopSignal = signal; }
 
-// Ctrl-C and SIGTERM end the game through an orderly close, so that a switched screen mode is
-// put back. A signal ignored when the game started (a background job) stays ignored; a second
-// one while the first is being acted on takes its default action at once.
+// Ctrl-C, SIGTERM and a closed terminal (SIGHUP) end the game through an orderly close, so that
+// a switched screen mode is put back. A signal ignored when the game started (a background job,
+// nohup) stays ignored; a second one while the first is being acted on takes its default action
+// at once.
 void catchStopSignals() {
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction old = {};
         if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
         struct sigaction action = {};
@@ -111,11 +116,28 @@ void catchStopSignals() {
     }
 }
 
+void closeWindow(Backend& b) {
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    if (b.renderer) SDL_DestroyRenderer(b.renderer);
+    if (b.window) SDL_DestroyWindow(b.window);
+    b.texture = nullptr;
+    b.renderer = nullptr;
+    b.window = nullptr;
+    b.report = DisplayReport{};
+}
+
+// Every way out goes through here (Escape, a stop signal, a display that cannot be opened):
+// SDL_Quit puts a switched screen mode back.
+void closeDisplay() {
+    closeWindow(backend());
+    SDL_Quit();
+}
+
 [[noreturn]] void cannotOpenDisplay(std::string reason) {
     for (char& c : reason)
         if (c == '\n' || c == '\r') c = ' ';
     std::fprintf(stderr, "plod: cannot open the display: %s\n", reason.c_str());
-    SDL_Quit();
+    closeDisplay();
     std::exit(1);
 }
 
@@ -168,6 +190,20 @@ void clearKeys(Backend& b) {
     }
 }
 
+// A focus change clears what was held or pressed before it, at the earliest sign of the change:
+// a key event reaches only a window that has the focus, and SDL on X11 reports a regained focus
+// some 200 ms late, after the keys of the new focus, which must not be wiped then.
+void focusLost(Backend& b) {
+    clearKeys(b);
+    b.awaitingFocus = true;
+}
+
+void focusSeen(Backend& b) {
+    if (!b.awaitingFocus) return;
+    clearKeys(b);
+    b.awaitingFocus = false;
+}
+
 void countTick(Backend& b, uint32_t serial) {
     for (TickTimer* t : b.timers)
         if (t->serial == serial) {
@@ -184,6 +220,7 @@ void handleEvent(Backend& b, const SDL_Event& e) {
     }
     switch (e.type) {
     case SDL_KEYDOWN:
+        focusSeen(b);
         if (auto key = virtualKeyOf(e.key.keysym.sym); key && !e.key.repeat) {
             int slot = keySlot(*key);
             if (!b.held[slot]) b.presses[slot]++;
@@ -191,13 +228,13 @@ void handleEvent(Backend& b, const SDL_Event& e) {
         }
         break;
     case SDL_KEYUP:
+        focusSeen(b);
         if (auto key = virtualKeyOf(e.key.keysym.sym)) b.held[keySlot(*key)] = false;
         break;
     case SDL_WINDOWEVENT:
         // A close request (SDL_WINDOWEVENT_CLOSE) is ignored: Escape is the only way out.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-            clearKeys(b);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost(b);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusSeen(b);
         // Shown, exposed, restored, resized: the window may have lost its picture.
         b.pacer.pictureLost();
         break;
@@ -227,24 +264,8 @@ TicksPushed& ticksPushed() {
 // The game thread's own note of ticksPushed().count when it last took in the events.
 uint64_t gTicksSeen = 0;
 
-void closeWindow(Backend& b) {
-    if (b.texture) SDL_DestroyTexture(b.texture);
-    if (b.renderer) SDL_DestroyRenderer(b.renderer);
-    if (b.window) SDL_DestroyWindow(b.window);
-    b.texture = nullptr;
-    b.renderer = nullptr;
-    b.window = nullptr;
-    b.report = DisplayReport{};
-}
-
-// Every way out goes through here: SDL_Quit puts a switched screen mode back.
-void closeDisplay() {
-    closeWindow(backend());
-    SDL_Quit();
-}
-
 // The display is closed (which puts a switched mode back) before the process dies of the
-// signal itself, so that its parent sees what ended it: a shell reports 130 or 143.
+// signal itself, so that its parent sees what ended it: a shell reports 130, 143 or 129.
 [[noreturn]] void endOnSignal(int signal) {
     closeDisplay();
     struct sigaction action = {};
@@ -475,9 +496,10 @@ bool openDisplay(int width, int height, int depth, int refreshRate, int) {
                              outputWidth, outputHeight, info.name ? info.name : ""};
 
     openScreen(width, height);
-    // Keys are tracked from here on: nothing that happened before counts.
+    // Keys are tracked from here on: nothing that happened before counts, and the window is
+    // taken to have the focus at its first sign.
     takeInEvents();
-    clearKeys(b);
+    focusLost(b);
     keepFpuMode();
     return true;
 }
@@ -530,10 +552,15 @@ TickTimer* startTickTimer(float rate) {
     auto* timer = new TickTimer;
     timer->serial = b.nextSerial++;
     timer->running = true;
-    // A rate of 0 or less never ticks; above 1000 a second the period stays at 1 ms.
+    // A rate of 0 or less (or not a number) never ticks; above 1000 a second the period stays at
+    // 1 ms, and below one tick in about 24.8 days at 2^31 - 1 ms: SDL's timer, counting in 32
+    // bits, fires without end at a longer one.
     float period = 1000.0f / rate;
-    if (rate > 0 && period >= 0) {
-        timer->periodMs = period < 1.0f ? 1u : static_cast<uint32_t>(period);
+    if (rate > 0) {
+        constexpr float kLongerThanLongestMs = 2147483648.0f;  // 2^31
+        timer->periodMs = period < 1.0f                    ? 1u
+                          : period >= kLongerThanLongestMs ? uint32_t{INT32_MAX}
+                                                           : static_cast<uint32_t>(period);
         timer->id = SDL_AddTimer(timer->periodMs, postTick,
                                  reinterpret_cast<void*>(static_cast<uintptr_t>(timer->serial)));
     }

@@ -5,13 +5,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfenv>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -51,6 +55,17 @@ unsigned short x87ControlWord() {
 
 constexpr VirtualKey kAllKeys[] = {VirtualKey::F, VirtualKey::D, VirtualKey::Right,
                                    VirtualKey::Left, VirtualKey::Escape};
+
+// Writes a line when the window is hidden, as destroying it does (putting a switched mode
+// back on the way): what a process ending on a signal shows of its orderly close.
+int noteWindowClosed(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_HIDDEN) {
+        const char line[] = "window closed\n";
+        ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+        (void)written;
+    }
+    return 1;
+}
 
 class SdlBackend : public ::testing::Test {
 protected:
@@ -144,25 +159,85 @@ TEST_F(SdlBackend, HeldStateAnswersForTheMomentOfTheQuery) {
     EXPECT_FALSE(isKeyHeld(VirtualKey::Right));
 }
 
-TEST_F(SdlBackend, LosingOrRegainingTheFocusClearsCountsAndHeldStates) {
-    for (Uint8 focus : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}) {
-        SCOPED_TRACE(focus == SDL_WINDOWEVENT_FOCUS_LOST ? "lost" : "gained");
-        pushKey(SDLK_f, true);
-        pushKey(SDLK_d, true);
-        pushKey(SDLK_d, false);
-        pushKey(SDLK_RIGHT, true);
-        pushWindowEvent(focus);
-        EXPECT_FALSE(isKeyHeld(VirtualKey::F));
-        EXPECT_FALSE(isKeyHeld(VirtualKey::Right));
-        EXPECT_EQ(keyPresses(VirtualKey::F), 0);
-        EXPECT_EQ(keyPresses(VirtualKey::D), 0);
+TEST_F(SdlBackend, AFocusChangeClearsTheKeysOfTheFocusBeforeIt) {
+    // SDL on X11 reports a regained focus some 200 ms late, after the first keys of the new
+    // focus: a key event is already the sign that the window has the focus again.
+    enum Kind { Down, Up, Lost, Gained };
+    struct Event {
+        Kind kind;
+        SDL_Keycode code = SDLK_UNKNOWN;
+    };
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        bool fHeld;
+        int fPresses;
+        bool rightHeld;
+        int dPresses;
+    } cases[] = {
+        {"keys, then the focus lost",
+         {{Down, SDLK_f}, {Down, SDLK_d}, {Up, SDLK_d}, {Down, SDLK_RIGHT}, {Lost}},
+         false,
+         0,
+         false,
+         0},
+        {"the focus lost, keys, then the late regained focus",
+         {{Lost}, {Down, SDLK_f}, {Down, SDLK_RIGHT}, {Down, SDLK_d}, {Up, SDLK_d}, {Gained}},
+         true,
+         1,
+         true,
+         1},
+        {"keys, the focus lost, keys of the new focus, the late regained focus",
+         {{Down, SDLK_f}, {Down, SDLK_RIGHT}, {Down, SDLK_d}, {Lost}, {Down, SDLK_f}, {Gained}},
+         true,
+         1,
+         false,
+         0},
+        {"held over a loss and the regained focus",
+         {{Down, SDLK_f}, {Down, SDLK_RIGHT}, {Lost}, {Gained}},
+         false,
+         0,
+         false,
+         0},
+        {"the focus lost and regained, then keys",
+         {{Down, SDLK_f},
+          {Lost},
+          {Gained},
+          {Down, SDLK_RIGHT},
+          {Up, SDLK_RIGHT},
+          {Down, SDLK_RIGHT}},
+         false,
+         0,
+         true,
+         0},
+        {"keys of the first focus before SDL reports it",
+         {{Down, SDLK_f}, {Down, SDLK_d}, {Gained}},
+         true,
+         1,
+         false,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Event& e : c.events) {
+            if (e.kind == Down || e.kind == Up)
+                pushKey(e.code, e.kind == Down);
+            else
+                pushWindowEvent(e.kind == Lost ? SDL_WINDOWEVENT_FOCUS_LOST
+                                               : SDL_WINDOWEVENT_FOCUS_GAINED);
+        }
+        EXPECT_EQ(isKeyHeld(VirtualKey::F), c.fHeld);
+        EXPECT_EQ(keyPresses(VirtualKey::F), c.fPresses);
+        EXPECT_EQ(isKeyHeld(VirtualKey::Right), c.rightHeld);
+        EXPECT_EQ(keyPresses(VirtualKey::D), c.dPresses);
 
-        // F is up as far as the game knows, so going down again is a press.
-        pushKey(SDLK_f, true);
-        EXPECT_EQ(keyPresses(VirtualKey::F), 1);
-        EXPECT_TRUE(isKeyHeld(VirtualKey::F));
+        // F is up as far as the game knows now, so going down again is a press.
         pushKey(SDLK_f, false);
         pushKey(SDLK_RIGHT, false);
+        pushKey(SDLK_f, true);
+        EXPECT_EQ(keyPresses(VirtualKey::F), 1);
+        pushKey(SDLK_f, false);
+        EXPECT_FALSE(isKeyHeld(VirtualKey::F));
     }
 }
 
@@ -183,8 +258,22 @@ TEST_F(SdlBackend, TheTimerPeriodIsWholeMilliseconds) {
     const struct {
         float rate;
         uint32_t periodMs;
-    } cases[] = {{60.0f, 16}, {30.0f, 33}, {1000.0f, 1}, {0.5f, 2000}, {0.0f, 0}};
+    } cases[] = {{60.0f, 16},
+                 {30.0f, 33},
+                 {1000.0f, 1},
+                 {1.0e6f, 1},
+                 {std::numeric_limits<float>::infinity(), 1},
+                 {0.5f, 2000},
+                 {1.0e-6f, 1'000'000'000},
+                 // Longer than SDL's timer takes: the longest it does, about 24.8 days.
+                 {1.0e-7f, INT32_MAX},
+                 {1.0e-30f, INT32_MAX},
+                 {std::numeric_limits<float>::denorm_min(), INT32_MAX},
+                 {0.0f, 0},
+                 {-60.0f, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
         TickTimer* timer = startTickTimer(c.rate);
         EXPECT_EQ(tickPeriodMs(timer), c.periodMs) << c.rate;
         stopTickTimer(timer);
@@ -419,8 +508,10 @@ TEST(SdlBackendSignals, EndTheGameAtTheNextEventIntakeByTheSameSignal) {
         bool ignoredAtStart;  // as in a background job of a script
     } cases[] = {{"SIGINT", SIGINT, false},
                  {"SIGTERM", SIGTERM, false},
+                 {"SIGHUP", SIGHUP, false},
                  {"SIGINT ignored from the start", SIGINT, true},
-                 {"SIGTERM ignored from the start", SIGTERM, true}};
+                 {"SIGTERM ignored from the start", SIGTERM, true},
+                 {"SIGHUP ignored from the start (nohup)", SIGHUP, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto ended = [&](int status) {
@@ -433,13 +524,40 @@ TEST(SdlBackendSignals, EndTheGameAtTheNextEventIntakeByTheSameSignal) {
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
                 initPlatform();
                 openDisplay(800, 600, 32, 60, 0);
+                SDL_AddEventWatch(noteWindowClosed, nullptr);
                 std::raise(c.signal);
                 std::fprintf(stderr, "still running\n");
                 isKeyHeld(VirtualKey::F);
                 std::fprintf(stderr, "past the intake\n");
                 std::exit(0);
             },
-            ended, c.ignoredAtStart ? "^still running\npast the intake\n$" : "^still running\n$");
+            ended,
+            c.ignoredAtStart ? "^still running\npast the intake\n$"
+                             : "^still running\nwindow closed\n$");
+    }
+}
+
+// Run in a fresh process each. A second signal before the game has acted on the first ends it
+// at once, by that signal, without waiting for the orderly close.
+TEST(SdlBackendSignals, ASecondOneEndsTheGameAtOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        EXPECT_EXIT(
+            {
+                std::signal(signal, SIG_DFL);
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+                initPlatform();
+                openDisplay(800, 600, 32, 60, 0);
+                SDL_AddEventWatch(noteWindowClosed, nullptr);
+                std::raise(signal);
+                std::fprintf(stderr, "after the first\n");
+                std::raise(signal);
+                std::fprintf(stderr, "after the second\n");
+                isKeyHeld(VirtualKey::F);
+                std::exit(0);
+            },
+            ::testing::KilledBySignal(signal), "^after the first\n$");
     }
 }
 
