@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,6 +56,33 @@ unsigned short x87ControlWord() {
 
 constexpr VirtualKey kAllKeys[] = {VirtualKey::F, VirtualKey::D, VirtualKey::Right,
                                    VirtualKey::Left, VirtualKey::Escape};
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// CPU time of the calling thread, in which the frame wait and the present run.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The game's frame wait: Escape is asked for in every round, and that query takes the ticks in.
+void waitForTick(TickTimer* timer) {
+    for (;;) {
+        keyPresses(VirtualKey::Escape);
+        if (tickCount(timer) != 0) return;
+    }
+}
 
 // Writes a line when the window is hidden, as destroying it does (putting a switched mode
 // back on the way): what a process ending on a signal shows of its orderly close.
@@ -372,6 +400,83 @@ TEST_F(SdlBackend, PresentsArePacedToSixtyAFrameWhetherOrNotThePictureChanges) {
         // late; unpaced they would take next to nothing.
         EXPECT_GE(std::chrono::steady_clock::now() - start, 130ms);
     }
+}
+
+// The game's frame loop as it runs: the wait for a fresh 16 ms timer's tick, the next timer, the
+// present. Its frames keep to the present's slots 1000/60 ms apart. On a loaded machine each
+// timer starts and ticks late, and the frames with them (a mean of 18.9 ms has been seen with
+// every core busy); a wait that slept past the tick to its cap runs the loop at about 46 frames
+// a second even on an idle one.
+TEST_F(SdlBackend, TheFrameLoopRunsAtSixtyAFrame) {
+    constexpr int kFrames = 120;
+    TickTimer* timer = startTickTimer(60.0f);
+    auto frame = [&] {
+        waitForTick(timer);
+        stopTickTimer(timer);
+        TickTimer* next = startTickTimer(60.0f);
+        releaseTickTimer(timer);
+        timer = next;
+        presentFrame();
+    };
+    for (int i = 0; i < 5; ++i) frame();  // the first frames find the slots' grid
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) frame();
+    double meanMs = msSince(start) / kFrames;
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+
+    EXPECT_GT(meanMs, kFrameMs * 0.97);
+    EXPECT_LT(meanMs, kFrameMs * 1.3) << "about " << 1000.0 / meanMs << " frames a second";
+}
+
+// The wait for a fresh timer's tick ends on the tick, not at the wait's cap, and sleeps until
+// then: a busy wait takes most of a core even on a loaded machine, a sleeping one next to
+// nothing. A fast timer puts the tick far ahead of the cap: a wait that does not wake on it
+// lasts 20 ms; at the game's own rate the tick comes too close to the cap to tell.
+TEST_F(SdlBackend, AFrameWaitEndsOnTheTickAndSleepsUntilThen) {
+    const struct {
+        float rate;
+        double periodMs, meanBelowMs;
+    } cases[] = {{250.0f, 4, 11}, {60.0f, 16, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        constexpr int kWaits = 40;
+        double waitedMs = 0, cpuMs = 0;
+        for (int i = 0; i < kWaits; ++i) {
+            TickTimer* timer = startTickTimer(c.rate);
+            auto start = std::chrono::steady_clock::now();
+            double cpuStart = threadCpuMs();
+            waitForTick(timer);
+            cpuMs += threadCpuMs() - cpuStart;
+            waitedMs += msSince(start);
+            stopTickTimer(timer);
+            releaseTickTimer(timer);
+        }
+        double meanMs = waitedMs / kWaits;
+        EXPECT_GT(meanMs, c.periodMs - 0.5);
+        EXPECT_LT(meanMs, c.meanBelowMs);
+        EXPECT_LT(cpuMs / waitedMs, 0.25) << cpuMs << " ms of CPU in " << waitedMs << " ms";
+    }
+}
+
+// A present due one slot after the one before returns when that slot comes: one that slept too
+// long would hold every frame back that much after its slot. Measured against a plain sleep of a
+// slot, which a loaded machine delays as much.
+TEST_F(SdlBackend, AClockPacedPresentReturnsWhenItsSlotComes) {
+    std::vector<double> presents, sleeps;
+    for (int i = 0; i < 15; ++i) {
+        std::this_thread::sleep_for(40ms);  // two slots missed: the grid starts again
+        presentFrame();                     // due at once
+        auto start = std::chrono::steady_clock::now();
+        presentFrame();  // due one slot later
+        presents.push_back(msSince(start));
+
+        start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kFrameMs));
+        sleeps.push_back(msSince(start));
+    }
+    EXPECT_GT(median(presents), kFrameMs - 1.5);
+    EXPECT_LT(median(presents), median(sleeps) + 4) << "a plain sleep: " << median(sleeps);
 }
 
 TEST_F(SdlBackend, TheWindowShowsTheCanvasInItsOwnColours) {
