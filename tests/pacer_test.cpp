@@ -1,6 +1,6 @@
 // The pacing decisions on exact timestamps: screens of several rates as the game's loop meets
-// them, stalls, the clock's slot grid, and when an unchanged picture may stay on the screen.
-#include "pacer.h"
+// them, stalls, the clock's slot grid, and when an unchanged frame may stay in the window.
+#include "sdl/pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,16 @@
 #pragma once
-// When the display backend sends a picture, and whether it must: fed timestamps (integer ticks
+// When the display backend sends a frame, and whether it must: fed timestamps (integer ticks
 // of a clock of a given frequency) and window events, it answers without touching a screen.
+// SDL-free, so that its tests run headless; it goes with the display (present.cpp).
 //
 //     Pacer pacer(SDL_GetPerformanceFrequency(), vsync);
-//     if (pacer.followsRefresh()) { present(); if (pacer.refreshPresented(now())) vsyncOff(); }
-//     else { sleepUntil(pacer.clockSlot(now())); if (changed || !pacer.maySkipUnchanged()) ... }
+//     if (pacer.followsRefresh()) {
+//         present();
+//         if (pacer.refreshPresented(now())) vsyncOff();
+//     } else {
+//         sleepUntil(pacer.clockSlot(now()));
+//         if (changed || !pacer.maySkipUnchanged()) present();
+//     }
 #include <cstdint>
 
 namespace plod {
@@ -36,11 +42,11 @@ public:
     // a whole slot starts the grid again from now, and is due at once.
     uint64_t clockSlot(uint64_t now);
 
-    // Whether a picture equal to the one last sent may be left as the screen shows it: only
-    // under clock pacing (a refresh-paced present is what paces the game) and while the window
-    // is known to hold it.
+    // Whether a frame equal to the one last sent may be left as the window holds it: only under
+    // clock pacing (a refresh-paced present is what paces the game) and while the window is
+    // known to hold it.
     bool maySkipUnchanged() const { return !refreshPaced_ && windowHoldsPicture_; }
-    // The window may have lost its picture (exposed, shown, restored, resized, render reset).
+    // The window may have lost what it held (exposed, shown, restored, resized, render reset).
     void pictureLost() { windowHoldsPicture_ = false; }
     void pictureSent() { windowHoldsPicture_ = true; }
 

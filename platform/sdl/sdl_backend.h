@@ -1,6 +1,11 @@
 #pragma once
 // What the SDL backend chose, for its own tests; the game uses platform.h only.
 //
+// The backend, platform/sdl/, one job a file: process.cpp (start-up, signals, the ways out, the
+// FPU mode), display.cpp (driver, mode, window, renderer), present.cpp (sending frames,
+// letterboxed, paced by pacer.cpp), input.cpp (events, keys, focus), frame_wait.cpp (the tick
+// timers and the frame wait); the state they share is in sdl_state.h.
+//
 //     openDisplay(800, 600, 32, 60, 0);
 //     DisplayReport r = displayReport();  // r.modeSwitched: the screen runs 800 by 600 itself
 //     uint32_t ms = tickPeriodMs(startTickTimer(60.0f));  // 16

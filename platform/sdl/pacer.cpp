@@ -1,3 +1,4 @@
+// The pacer's decisions on timestamps alone: the runs of refresh-paced presents, the clock's grid.
 #include "pacer.h"
 
 namespace plod {
