@@ -26,7 +26,7 @@ unsigned short x87ControlWord() {
     return control;
 }
 
-TEST_F(SdlBackend, PresentsArePacedToSixtyAFrameWhetherOrNotThePictureChanges) {
+TEST_F(SdlBackend, PresentsArePacedToSixtyAFrameWhetherOrNotTheFrameChanges) {
     for (bool changing : {false, true}) {
         SCOPED_TRACE(changing ? "changing frame" : "same frame");
         presentFrame();  // the first present of a frame may be slow, and the grid keeps to it
@@ -74,9 +74,9 @@ TEST_F(SdlBackend, TheWindowShowsTheCanvasInItsOwnColours) {
     }
 }
 
-TEST_F(SdlBackend, AnUnchangedPictureIsSentAgainOnlyWhenTheWindowMayHaveLostIt) {
+TEST_F(SdlBackend, AnUnchangedFrameIsSentAgainOnlyWhenTheWindowMayHaveLostIt) {
     // Drawn as the game draws, so that the screen's list knows the frame for what it is.
-    constexpr uint32_t kPicture = 0x123456u, kLost = 0xABCDEFu;
+    constexpr uint32_t kFrame = 0x123456u, kLost = 0xABCDEFu;
     auto drawFrame = [] {
         setClearColour(0x12, 0x34, 0x56);
         clearFrame();
@@ -84,7 +84,7 @@ TEST_F(SdlBackend, AnUnchangedPictureIsSentAgainOnlyWhenTheWindowMayHaveLostIt) 
     auto shown = [] { return windowPixel(512, 384); };
     drawFrame();
     presentFrame();
-    ASSERT_EQ(shown(), kPicture);
+    ASSERT_EQ(shown(), kFrame);
     fillWindow(kLost);
     drawFrame();
     presentFrame();
@@ -113,7 +113,7 @@ TEST_F(SdlBackend, AnUnchangedPictureIsSentAgainOnlyWhenTheWindowMayHaveLostIt) 
         fillWindow(kLost);
         drawFrame();
         presentFrame();
-        EXPECT_EQ(shown(), kPicture) << "sent again";
+        EXPECT_EQ(shown(), kFrame) << "sent again";
         fillWindow(kLost);
         drawFrame();
         presentFrame();

@@ -193,7 +193,7 @@ bool openDisplay(int width, int height, int depth, int refreshRate, int) {
     b.width = width;
     b.height = height;
     b.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
-    b.shown = ScreenPicture{};
+    b.lastFrameSent = ScreenPicture{};
     SDL_RendererInfo info;
     SDL_zero(info);
     SDL_GetRendererInfo(b.renderer, &info);

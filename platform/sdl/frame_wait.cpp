@@ -21,7 +21,7 @@ namespace {
 // How long tickCount sleeps at most before it lets the wait loop look again. A timer's tick
 // wakes it at once; the cap, longer than the frame timer's period so that a running timer
 // always comes first, only bounds the wait for a timer that ticks slowly or not at all.
-constexpr int kIdleWaitMs = 20;
+constexpr int kTickWaitCapMs = 20;
 
 // On SDL's timer thread: reads only the tick event's type, and moves the count of ticks pushed.
 Uint32 postTick(Uint32 interval, void* param) {
@@ -100,7 +100,7 @@ int tickCount(TickTimer* timer) {
         SdlState& s = sdlState();
         TicksPushed& t = s.ticksPushed;
         std::unique_lock<std::mutex> hold(t.lock);
-        t.pushed.wait_for(hold, std::chrono::milliseconds(kIdleWaitMs),
+        t.pushed.wait_for(hold, std::chrono::milliseconds(kTickWaitCapMs),
                           [&] { return t.count != s.ticksSeen; });
     }
     return timer->ticks;

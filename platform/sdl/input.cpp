@@ -81,10 +81,10 @@ void handleEvent(SdlState& s, const SDL_Event& e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost(s);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusSeen(s);
         // Shown, exposed, restored, resized: the window may have lost what it showed.
-        s.pacer.pictureLost();
+        s.pacer.windowContentLost();
         break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: s.pacer.pictureLost(); break;
+    case SDL_RENDER_DEVICE_RESET: s.pacer.windowContentLost(); break;
     default:
         // SDL_QUIT, a close request, is ignored like everything else.
         break;

@@ -6,7 +6,7 @@
 //     Pacer pacer(SDL_GetPerformanceFrequency(), vsync);
 //     if (pacer.followsRefresh()) {
 //         present();
-//         if (pacer.refreshPresented(now())) vsyncOff();
+//         if (pacer.presentGaveUpOnRefresh(now())) vsyncOff();
 //     } else {
 //         sleepUntil(pacer.clockSlot(now()));
 //         if (changed || !pacer.maySkipUnchanged()) present();
@@ -35,7 +35,7 @@ public:
     // Under refresh pacing, after each present: notes its time and judges a finished run. True
     // exactly once, when the presents turned out not to follow a 60 Hz refresh: from then on the
     // clock paces them, and the caller switches the display's own pacing off.
-    bool refreshPresented(uint64_t now);
+    bool presentGaveUpOnRefresh(uint64_t now);
 
     // Under clock pacing, before each present (sent or skipped): the time at which it is due,
     // on a grid of slots 1000/60 ms apart. A late present keeps to the grid; one that has missed
@@ -45,10 +45,10 @@ public:
     // Whether a frame equal to the one last sent may be left as the window holds it: only under
     // clock pacing (a refresh-paced present is what paces the game) and while the window is
     // known to hold it.
-    bool maySkipUnchanged() const { return !refreshPaced_ && windowHoldsPicture_; }
+    bool maySkipUnchanged() const { return !refreshPaced_ && windowHoldsFrame_; }
     // The window may have lost what it held (exposed, shown, restored, resized, render reset).
-    void pictureLost() { windowHoldsPicture_ = false; }
-    void pictureSent() { windowHoldsPicture_ = true; }
+    void windowContentLost() { windowHoldsFrame_ = false; }
+    void frameSent() { windowHoldsFrame_ = true; }
 
 private:
     bool switchToClock();
@@ -56,7 +56,7 @@ private:
     uint64_t ticksPerSecond_;
     uint64_t slot_;  // ticks per 1000/60 ms
     bool refreshPaced_;
-    bool windowHoldsPicture_ = false;
+    bool windowHoldsFrame_ = false;
 
     bool gridStarted_ = false;
     uint64_t nextSlot_ = 0;

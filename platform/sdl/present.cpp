@@ -19,7 +19,7 @@ namespace {
 
 // Where the frame goes in the window: as large as fits with its shape kept, centred, in
 // whole pixels (SDL's own logical size leaves a column short at some scales).
-SDL_Rect pictureRect(const SdlState& b) {
+SDL_Rect frameRect(const SdlState& b) {
     int outputWidth = b.width, outputHeight = b.height;
     SDL_GetRendererOutputSize(b.renderer, &outputWidth, &outputHeight);
     if (b.width <= 0 || b.height <= 0) return SDL_Rect{0, 0, outputWidth, outputHeight};
@@ -34,18 +34,18 @@ SDL_Rect pictureRect(const SdlState& b) {
 }
 
 // The only place the canvas is asked for, so that a frame that is not sent is not drawn.
-void sendPicture(SdlState& b) {
+void sendFrame(SdlState& b) {
     const Canvas& canvas = screenCanvas();
     if (canvas.width != b.width || canvas.height != b.height) return;
     SDL_UpdateTexture(b.texture, nullptr, canvas.pixels.data(),
                       canvas.width * static_cast<int>(sizeof(uint32_t)));
     SDL_SetRenderDrawColor(b.renderer, 0, 0, 0, 255);
     SDL_RenderClear(b.renderer);
-    SDL_Rect place = pictureRect(b);
+    SDL_Rect place = frameRect(b);
     SDL_RenderCopy(b.renderer, b.texture, nullptr, &place);
     SDL_RenderPresent(b.renderer);
-    if (!b.pacer.followsRefresh()) b.shown = screenPicture();
-    b.pacer.pictureSent();
+    if (!b.pacer.followsRefresh()) b.lastFrameSent = screenPicture();
+    b.pacer.frameSent();
 }
 
 void sleepUntil(uint64_t target) {
@@ -62,15 +62,15 @@ void presentFrame() {
     SdlState& b = sdlState();
     if (!b.renderer) return;
     if (b.pacer.followsRefresh()) {
-        sendPicture(b);
-        if (b.pacer.refreshPresented(SDL_GetPerformanceCounter()))
+        sendFrame(b);
+        if (b.pacer.presentGaveUpOnRefresh(SDL_GetPerformanceCounter()))
             SDL_RenderSetVSync(b.renderer, 0);
     } else {
         // The clock paces the frames here, so a frame the window holds already need not be
         // sent again: an idle game then costs next to nothing.
-        bool changed = !b.pacer.maySkipUnchanged() || b.shown != screenPicture();
+        bool changed = !b.pacer.maySkipUnchanged() || b.lastFrameSent != screenPicture();
         sleepUntil(b.pacer.clockSlot(SDL_GetPerformanceCounter()));
-        if (changed) sendPicture(b);
+        if (changed) sendFrame(b);
     }
     keepFpuMode();
 }

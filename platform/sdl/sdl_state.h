@@ -4,7 +4,7 @@
 // event's type, which SDL's timer thread reads, and the count of ticks pushed, which it moves.
 //
 //     SdlState& s = sdlState();
-//     if (s.renderer) s.pacer.pictureLost();
+//     if (s.renderer) s.pacer.windowContentLost();
 #include <SDL.h>
 
 #include <condition_variable>
@@ -45,8 +45,8 @@ struct SdlState {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     DisplayReport report;
-    Pacer pacer{60, false};  // made afresh for each display
-    ScreenPicture shown;     // kept while the clock paces
+    Pacer pacer{60, false};       // made afresh for each display
+    ScreenPicture lastFrameSent;  // kept while the clock paces
 
     // The keys (input.cpp).
     bool held[kKeyCount] = {};
