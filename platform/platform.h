@@ -92,8 +92,9 @@ int keyPresses(VirtualKey key);
 // A new periodic timer of period 1000 / rate ms, truncated to whole ms. Its ticks are counted
 // only when the game thread takes in its events (isKeyHeld, keyPresses).
 TickTimer* startTickTimer(float rate);
-// Ticks counted so far. Takes in no events itself; it may sleep briefly until an event is
-// pending so that a wait loop around it does not spin a core.
+// Ticks counted so far. Takes in no events itself. While the count is 0 it sleeps until some
+// timer's tick is pending, or for a short while at most, so that a wait loop around it does not
+// spin a core; a key does not wake it (the loop's next intake takes the key in).
 int tickCount(TickTimer* timer);
 // No further tick of the timer is counted.
 void stopTickTimer(TickTimer* timer);

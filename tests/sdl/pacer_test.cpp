@@ -1,6 +1,6 @@
 // The pacing decisions on exact timestamps: screens of several rates as the game's loop meets
-// them, stalls, the clock's slot grid, and when an unchanged picture may stay on the screen.
-#include "pacer.h"
+// them, stalls, the clock's slot grid, and when an unchanged frame may stay in the window.
+#include "sdl/pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ std::vector<uint64_t> vsyncPresents(Screen screen, int count) {
 // The index of the present after which the pacer gave up on the refresh, or -1.
 int switchAt(Pacer& pacer, const std::vector<uint64_t>& presents) {
     for (size_t i = 0; i < presents.size(); ++i)
-        if (pacer.refreshPresented(presents[i])) return static_cast<int>(i);
+        if (pacer.presentGaveUpOnRefresh(presents[i])) return static_cast<int>(i);
     return -1;
 }
 
@@ -81,7 +81,7 @@ TEST(Pacer, KeepsToTheRefreshOnlyWhereThePresentsComeAtSixtyHz) {
         EXPECT_EQ(switchAt(pacer, presents), c.switchAt);
         EXPECT_EQ(pacer.followsRefresh(), c.switchAt < 0);
         if (c.switchAt >= 0) {
-            EXPECT_FALSE(pacer.refreshPresented(presents.back() + 100 * kMs))
+            EXPECT_FALSE(pacer.presentGaveUpOnRefresh(presents.back() + 100 * kMs))
                 << "the switch is reported once";
         }
     }
@@ -131,10 +131,12 @@ TEST(Pacer, RunsFollowOneAnotherWithoutAGap) {
     // switch at the 120th.
     Pacer pacer(6000, true);  // 100 ticks a frame
     uint64_t t = 0;
-    for (int i = 0; i <= Pacer::kRunLength; ++i, t += 100) ASSERT_FALSE(pacer.refreshPresented(t));
+    for (int i = 0; i <= Pacer::kRunLength; ++i, t += 100)
+        ASSERT_FALSE(pacer.presentGaveUpOnRefresh(t));
     t -= 100;
-    for (int i = 1; i < Pacer::kRunLength; ++i) ASSERT_FALSE(pacer.refreshPresented(t + 106 * i));
-    EXPECT_TRUE(pacer.refreshPresented(t + 106 * Pacer::kRunLength));
+    for (int i = 1; i < Pacer::kRunLength; ++i)
+        ASSERT_FALSE(pacer.presentGaveUpOnRefresh(t + 106 * i));
+    EXPECT_TRUE(pacer.presentGaveUpOnRefresh(t + 106 * Pacer::kRunLength));
 }
 
 TEST(Pacer, TheClockKeepsToItsGridUntilAWholeSlotIsMissed) {
@@ -171,22 +173,22 @@ TEST(Pacer, AfterGivingUpTheRefreshTheClockStartsItsGridFromNow) {
     EXPECT_EQ(pacer.clockSlot(7001), 7100u);
 }
 
-TEST(Pacer, AnUnchangedPictureMayStayOnlyUnderTheClockWhileTheWindowHoldsIt) {
+TEST(Pacer, AnUnchangedFrameMayStayOnlyUnderTheClockWhileTheWindowHoldsIt) {
     Pacer clock(6000, false);
     EXPECT_FALSE(clock.maySkipUnchanged()) << "nothing sent yet";
-    clock.pictureSent();
+    clock.frameSent();
     EXPECT_TRUE(clock.maySkipUnchanged());
     EXPECT_TRUE(clock.maySkipUnchanged()) << "skipping leaves the window as it was";
-    clock.pictureLost();
+    clock.windowContentLost();
     EXPECT_FALSE(clock.maySkipUnchanged());
-    clock.pictureLost();
-    clock.pictureSent();
+    clock.windowContentLost();
+    clock.frameSent();
     EXPECT_TRUE(clock.maySkipUnchanged());
 
     // Where the refresh paces the game, every present is sent: skipping one would run the game
     // a frame ahead.
     Pacer refresh(6000, true);
-    refresh.pictureSent();
+    refresh.frameSent();
     EXPECT_FALSE(refresh.maySkipUnchanged());
 }
 

@@ -46,11 +46,14 @@ fail() {
 }
 
 # Starts Xvfb with one screen of GEOMETRY (WIDTHxHEIGHT, 24-bit) on a display number it picks
-# itself among the free ones, and exports DISPLAY once clients can talk to it.
+# itself among the free ones, and exports DISPLAY once clients can talk to it. -noreset: by
+# default the server resets itself whenever its last running client leaves (the readiness probe
+# below, the game between two runs, each xdotool) and cuts off a client whose connection it has
+# taken but not yet set up, which then cannot open the display.
 x11_start() {
     local geometry=$1 number_file="$X11_WORK/display" pid
     : >"$number_file"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 "${geometry}x24" 3>"$number_file" \
+    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${geometry}x24" 3>"$number_file" \
         >"$X11_WORK/xvfb.log" 2>&1 &
     pid=$!
     X11_PIDS+=("$pid")

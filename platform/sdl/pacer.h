@@ -1,10 +1,16 @@
 #pragma once
-// When the display backend sends a picture, and whether it must: fed timestamps (integer ticks
+// When the display backend sends a frame, and whether it must: fed timestamps (integer ticks
 // of a clock of a given frequency) and window events, it answers without touching a screen.
+// SDL-free, so that its tests run headless; it goes with the display (present.cpp).
 //
 //     Pacer pacer(SDL_GetPerformanceFrequency(), vsync);
-//     if (pacer.followsRefresh()) { present(); if (pacer.refreshPresented(now())) vsyncOff(); }
-//     else { sleepUntil(pacer.clockSlot(now())); if (changed || !pacer.maySkipUnchanged()) ... }
+//     if (pacer.followsRefresh()) {
+//         present();
+//         if (pacer.presentGaveUpOnRefresh(now())) vsyncOff();
+//     } else {
+//         sleepUntil(pacer.clockSlot(now()));
+//         if (changed || !pacer.maySkipUnchanged()) present();
+//     }
 #include <cstdint>
 
 namespace plod {
@@ -29,20 +35,20 @@ public:
     // Under refresh pacing, after each present: notes its time and judges a finished run. True
     // exactly once, when the presents turned out not to follow a 60 Hz refresh: from then on the
     // clock paces them, and the caller switches the display's own pacing off.
-    bool refreshPresented(uint64_t now);
+    bool presentGaveUpOnRefresh(uint64_t now);
 
     // Under clock pacing, before each present (sent or skipped): the time at which it is due,
     // on a grid of slots 1000/60 ms apart. A late present keeps to the grid; one that has missed
     // a whole slot starts the grid again from now, and is due at once.
     uint64_t clockSlot(uint64_t now);
 
-    // Whether a picture equal to the one last sent may be left as the screen shows it: only
-    // under clock pacing (a refresh-paced present is what paces the game) and while the window
-    // is known to hold it.
-    bool maySkipUnchanged() const { return !refreshPaced_ && windowHoldsPicture_; }
-    // The window may have lost its picture (exposed, shown, restored, resized, render reset).
-    void pictureLost() { windowHoldsPicture_ = false; }
-    void pictureSent() { windowHoldsPicture_ = true; }
+    // Whether a frame equal to the one last sent may be left as the window holds it: only under
+    // clock pacing (a refresh-paced present is what paces the game) and while the window is
+    // known to hold it.
+    bool maySkipUnchanged() const { return !refreshPaced_ && windowHoldsFrame_; }
+    // The window may have lost what it held (exposed, shown, restored, resized, render reset).
+    void windowContentLost() { windowHoldsFrame_ = false; }
+    void frameSent() { windowHoldsFrame_ = true; }
 
 private:
     bool switchToClock();
@@ -50,7 +56,7 @@ private:
     uint64_t ticksPerSecond_;
     uint64_t slot_;  // ticks per 1000/60 ms
     bool refreshPaced_;
-    bool windowHoldsPicture_ = false;
+    bool windowHoldsFrame_ = false;
 
     bool gridStarted_ = false;
     uint64_t nextSlot_ = 0;

@@ -1,6 +1,11 @@
 #pragma once
 // What the SDL backend chose, for its own tests; the game uses platform.h only.
 //
+// The backend, platform/sdl/, one job a file: process.cpp (start-up, signals, the ways out, the
+// FPU mode), display.cpp (driver, mode, window, renderer), present.cpp (sending frames,
+// letterboxed, paced by pacer.cpp), input.cpp (events, keys, focus), frame_wait.cpp (the tick
+// timers and the frame wait); the state they share is in sdl_state.h.
+//
 //     openDisplay(800, 600, 32, 60, 0);
 //     DisplayReport r = displayReport();  // r.modeSwitched: the screen runs 800 by 600 itself
 //     uint32_t ms = tickPeriodMs(startTickTimer(60.0f));  // 16
@@ -17,7 +22,7 @@ struct DisplayReport {
     bool vsync = false;         // presents follow the display's refresh; else paced by the clock
     int outputWidth = 0;        // the window's size in pixels
     int outputHeight = 0;
-    std::string renderer;  // SDL's name for the renderer that shows the picture
+    std::string renderer;  // SDL's name for the renderer that shows the frame
 };
 
 DisplayReport displayReport();
@@ -26,8 +31,8 @@ DisplayReport displayReport();
 // only the software renderer keeps it readable then.
 uint32_t windowPixel(int x, int y);
 
-// Fills the window's picture with one colour without presenting, as a window system that lost
-// it might: what the screen shows next tells whether the backend sent the picture again.
+// Fills the window with one colour without presenting, as a window system that lost
+// it might: what the screen shows next tells whether the backend sent the frame again.
 void fillWindow(uint32_t rgb);
 
 // The timer's period in ms; 0 for a timer that never ticks.

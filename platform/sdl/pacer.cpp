@@ -1,3 +1,4 @@
+// The pacer's decisions on timestamps alone: the runs of refresh-paced presents, the clock's grid.
 #include "pacer.h"
 
 namespace plod {
@@ -5,7 +6,7 @@ namespace plod {
 Pacer::Pacer(uint64_t ticksPerSecond, bool refreshPaced)
     : ticksPerSecond_(ticksPerSecond), slot_(ticksPerSecond / 60), refreshPaced_(refreshPaced) {}
 
-bool Pacer::refreshPresented(uint64_t now) {
+bool Pacer::presentGaveUpOnRefresh(uint64_t now) {
     if (!refreshPaced_) return false;
     if (runIntervals_ < 0) {
         runIntervals_ = 0;

@@ -1,0 +1,216 @@
+// Opening and closing the display of platform.h: the video driver, a full-screen window in an
+// exact mode where the screen switches to one (else covering the desktop), and its renderer,
+// which decides whether the display's refresh or the clock paces the frames.
+#include "display.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "input.h"
+#include "platform.h"
+#include "process.h"
+#include "screen.h"
+#include "sdl_backend.h"
+#include "sdl_state.h"
+
+namespace plod {
+
+namespace {
+
+void closeWindow(SdlState& b) {
+    if (b.texture) SDL_DestroyTexture(b.texture);
+    if (b.renderer) SDL_DestroyRenderer(b.renderer);
+    if (b.window) SDL_DestroyWindow(b.window);
+    b.texture = nullptr;
+    b.renderer = nullptr;
+    b.window = nullptr;
+    b.report = DisplayReport{};
+}
+
+// Drivers that show nothing on a screen: used only when SDL_VIDEODRIVER names them (the tests).
+bool isHeadlessDriver(const char* name) {
+    return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+           SDL_strcasecmp(name, "evdev") == 0;
+}
+
+bool isSixtyHz(int refreshRate) { return refreshRate >= 59 && refreshRate <= 61; }
+
+// The screen's own mode of this size with the refresh rate nearest the one asked for; a mode
+// whose rate the screen does not tell (0) is taken only where there is no other.
+std::optional<SDL_DisplayMode> exactMode(int width, int height, int refreshRate) {
+    auto distance = [&](const SDL_DisplayMode& m) {
+        return m.refresh_rate == 0 ? INT_MAX : std::abs(m.refresh_rate - refreshRate);
+    };
+    std::optional<SDL_DisplayMode> best;
+    for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0 || mode.w != width || mode.h != height) continue;
+        if (!best || distance(mode) < distance(*best)) best = mode;
+    }
+    return best;
+}
+
+int desktopRefreshRate() {
+    SDL_DisplayMode mode;
+    return SDL_GetDesktopDisplayMode(0, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
+// Where no window manager places full-screen windows (a bare X server, a kiosk), the window
+// covers the screen only if it is made there in the first place.
+SDL_Rect displayBounds() {
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
+// A GL that rasterises on the CPU (llvmpipe under Xvfb or in a virtual machine) spends several
+// threads on showing a frame that is drawn in software already; SDL's own copy is far cheaper.
+bool isSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+    if (!name) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"})
+        if (std::strstr(name, software)) return true;
+    return false;
+}
+
+// The window's renderer, made while the window is still hidden: SDL may have to make the
+// window again for GL. Only a GPU that holds presents back to a screen that says it runs at
+// 60 Hz paces the game; SDL's software renderer would merely sleep, as the backend does itself.
+SDL_Renderer* makeRenderer(SDL_Window* window, bool wantVsync, bool& vsync) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (renderer && isSoftwareGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (!renderer) {
+        // Straight to the window's own buffer, not through yet another renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    SDL_RendererInfo info;
+    vsync = renderer && wantVsync && SDL_GetRendererInfo(renderer, &info) == 0 &&
+            (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return renderer;
+}
+
+}  // namespace
+
+// Tries SDL's real video drivers in its own order; a game nobody can see would be worse than
+// the error. Wayland is skipped where it has no socket to look for: its library would print a
+// line of its own.
+void startVideo() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpenDisplay(SDL_GetError());
+        return;
+    }
+    bool waylandReachable = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    std::string firstError;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (isHeadlessDriver(name)) continue;
+        if (SDL_strcasecmp(name, "wayland") == 0 && !waylandReachable) continue;
+        // Over SDL_VIDEODRIVER too, which may be set but empty.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+        if (firstError.empty()) firstError = SDL_GetError();
+    }
+    if (firstError.empty()) firstError = "no video driver";
+    if (!std::getenv("DISPLAY")) firstError += " (DISPLAY is not set)";
+    cannotOpenDisplay(firstError);
+}
+
+void closeDisplay() {
+    closeWindow(sdlState());
+    SDL_Quit();
+}
+
+bool openDisplay(int width, int height, int depth, int refreshRate, int) {
+    tracePlatformCall("openDisplay");
+    SdlState& b = sdlState();
+    closeWindow(b);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) initPlatform();
+
+    // Full screen in an exact mode of this size where the screen has one and switches to it...
+    bool modeSwitched = false, vsync = false;
+    std::optional<SDL_DisplayMode> mode;
+    if (depth != 0) mode = exactMode(width, height, refreshRate);
+    if (mode) {
+        SDL_Rect bounds = displayBounds();
+        b.window = SDL_CreateWindow("", bounds.x, bounds.y, width, height,
+                                    SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+        if (b.window) {
+            SDL_SetWindowDisplayMode(b.window, &*mode);
+            b.renderer = makeRenderer(b.window, isSixtyHz(mode->refresh_rate), vsync);
+            SDL_ShowWindow(b.window);
+            SDL_DisplayMode now;
+            modeSwitched = b.renderer && SDL_GetCurrentDisplayMode(0, &now) == 0 &&
+                           now.w == width && now.h == height;
+            if (!modeSwitched) closeWindow(b);
+        }
+    }
+    // ...else covering the desktop, the frame scaled into it.
+    if (!b.window) {
+        SDL_Rect bounds = displayBounds();
+        Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (depth == 0 || bounds.w <= 0 || bounds.h <= 0) {
+            bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+            if (depth == 0) flags = 0;
+        }
+        b.window =
+            SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_HIDDEN);
+        if (!b.window) cannotOpenDisplay(SDL_GetError());
+        b.renderer = makeRenderer(b.window, isSixtyHz(desktopRefreshRate()), vsync);
+        SDL_ShowWindow(b.window);
+    }
+    if (!b.renderer) cannotOpenDisplay(SDL_GetError());
+
+    // On a screen of another size the frame is scaled with its shape kept, black borders round
+    // it (present.cpp); it is filtered only when it is really scaled.
+    int outputWidth = width, outputHeight = height;
+    SDL_GetRendererOutputSize(b.renderer, &outputWidth, &outputHeight);
+    bool scaled = outputWidth != width || outputHeight != height;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaled ? "linear" : "nearest");
+    b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  width, height);
+    if (!b.texture) cannotOpenDisplay(SDL_GetError());
+
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();
+    b.width = width;
+    b.height = height;
+    b.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
+    b.lastFrameSent = DrawList{};
+    SDL_RendererInfo info;
+    SDL_zero(info);
+    SDL_GetRendererInfo(b.renderer, &info);
+    b.report = DisplayReport{true,        modeSwitched, vsync,
+                             outputWidth, outputHeight, info.name ? info.name : ""};
+
+    openScreen(width, height);
+    startTrackingKeys();
+    keepFpuMode();
+    return true;
+}
+
+DisplayReport displayReport() {
+    const SdlState& b = sdlState();
+    DisplayReport report = b.report;
+    report.vsync = report.open && b.pacer.followsRefresh();
+    return report;
+}
+
+}  // namespace plod

@@ -1,0 +1,106 @@
+// The process around the game, for platform.h: the backend's start-up, the stop signals and
+// their orderly close, the ways out, and the FPU mode the game's arithmetic needs.
+#include "process.h"
+
+#include <SDL.h>
+#include <signal.h>
+
+#include <cfenv>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "display.h"
+#include "frame_wait.h"
+#include "platform.h"
+#include "screen.h"
+
+namespace plod {
+
+namespace {
+
+// SIGINT, SIGTERM or SIGHUP once one has come; the game thread acts on it at its next event
+// intake. Written by the signal handler, so not in the backend's state.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void noteStopSignal(int signal) { gStopSignal = signal; }
+
+// Ctrl-C, SIGTERM and a closed terminal (SIGHUP) end the game through an orderly close, so that
+// a switched screen mode is put back. A signal ignored when the game started (a background job,
+// nohup) stays ignored; a second one while the first is being acted on takes its default action
+// at once.
+void catchStopSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old = {};
+        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = noteStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// The display is closed (which puts a switched mode back) before the process dies of the
+// signal itself, so that its parent sees what ended it: a shell reports 130, 143 or 129.
+[[noreturn]] void endOnSignal(int signal) {
+    closeDisplay();
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+}  // namespace
+
+[[noreturn]] void cannotOpenDisplay(std::string reason) {
+    for (char& c : reason)
+        if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "plod: cannot open the display: %s\n", reason.c_str());
+    closeDisplay();
+    std::exit(1);
+}
+
+void endIfStopSignalled() {
+    if (gStopSignal != 0) endOnSignal(gStopSignal);
+}
+
+// The game's arithmetic runs in x87 extended precision rounded to nearest. Linux starts a
+// process so; a driver that changed it would change the game's numbers, so it is put back.
+void keepFpuMode() {
+    if (std::fegetround() != FE_TONEAREST) std::fesetround(FE_TONEAREST);
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    // Precision control (bits 8-9) 3: 64-bit significand; rounding control (bits 10-11) 0: nearest.
+    unsigned short wanted = static_cast<unsigned short>((control & ~0x0F00u) | 0x0300u);
+    if (wanted != control) asm volatile("fldcw %0" : : "m"(wanted));
+}
+
+void initPlatform() {
+    tracePlatformCall("initPlatform");
+    // SIGINT, SIGTERM and SIGHUP are the backend's own (catchStopSignals), not an ignored close
+    // request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
+    catchStopSignals();
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) cannotOpenDisplay(SDL_GetError());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) startVideo();
+    registerTickEvent();
+    keepFpuMode();
+}
+
+void quitProgram() {
+    tracePlatformCall("quitProgram");
+    closeDisplay();
+    std::exit(0);
+}
+
+}  // namespace plod

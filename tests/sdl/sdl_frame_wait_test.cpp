@@ -1,0 +1,190 @@
+// The SDL backend's tick timers and frame wait: periods, when ticks are counted, and how the
+// game's frame loop keeps to 60 a second.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <thread>
+#include <vector>
+
+#include "platform.h"
+#include "sdl_test_support.h"
+
+namespace plod {
+namespace {
+
+using namespace std::chrono_literals;
+
+// CPU time of the calling thread, in which the frame wait runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+TEST_F(SdlBackend, TheTimerPeriodIsWholeMilliseconds) {
+    const struct {
+        float rate;
+        uint32_t periodMs;
+    } cases[] = {{60.0f, 16},
+                 {30.0f, 33},
+                 {1000.0f, 1},
+                 {1.0e6f, 1},
+                 {std::numeric_limits<float>::infinity(), 1},
+                 {0.5f, 2000},
+                 {1.0e-6f, 1'000'000'000},
+                 // Longer than SDL's timer takes: the longest it does, about 24.8 days.
+                 {1.0e-7f, INT32_MAX},
+                 {1.0e-30f, INT32_MAX},
+                 {std::numeric_limits<float>::denorm_min(), INT32_MAX},
+                 {0.0f, 0},
+                 {-60.0f, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        TickTimer* timer = startTickTimer(c.rate);
+        EXPECT_EQ(tickPeriodMs(timer), c.periodMs) << c.rate;
+        stopTickTimer(timer);
+        releaseTickTimer(timer);
+    }
+}
+
+TEST_F(SdlBackend, TicksAreCountedOnlyWhenEventsAreTakenIn) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(tickCount(timer), 0) << "tickCount takes in nothing";
+    EXPECT_EQ(tickCount(timer), 0);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_GT(tickCount(timer), 0);
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, IsKeyHeldTakesInTicksToo) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    isKeyHeld(VirtualKey::Left);
+    EXPECT_GT(tickCount(timer), 0);
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, WaitingForATickLeavesKeyEventsPending) {
+    TickTimer* timer = startTickTimer(1.0f);
+    pushKey(SDLK_f, true);
+    EXPECT_EQ(tickCount(timer), 0);
+    EXPECT_EQ(keyPresses(VirtualKey::F), 1);
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, AStoppedTimerCountsNothingMore) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    keyPresses(VirtualKey::Escape);
+    int counted = tickCount(timer);
+    ASSERT_GT(counted, 0);
+    stopTickTimer(timer);
+    std::this_thread::sleep_for(50ms);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_EQ(tickCount(timer), counted);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, TicksStillQueuedWhenTheTimerStopsAreDropped) {
+    TickTimer* timer = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    stopTickTimer(timer);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_EQ(tickCount(timer), 0);
+    releaseTickTimer(timer);
+}
+
+TEST_F(SdlBackend, QueuedTicksOfAReleasedTimerDoNotReachTheNextOne) {
+    // The next timer is likely to get the released one's memory; it must not get its ticks.
+    TickTimer* old = startTickTimer(60.0f);
+    std::this_thread::sleep_for(50ms);
+    stopTickTimer(old);
+    releaseTickTimer(old);
+    TickTimer* next = startTickTimer(1.0f);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_EQ(tickCount(next), 0);
+    stopTickTimer(next);
+    releaseTickTimer(next);
+}
+
+TEST_F(SdlBackend, TwoTimersCountTheirOwnTicks) {
+    TickTimer* fast = startTickTimer(60.0f);
+    TickTimer* slow = startTickTimer(1.0f);
+    std::this_thread::sleep_for(50ms);
+    keyPresses(VirtualKey::Escape);
+    EXPECT_GT(tickCount(fast), 0);
+    EXPECT_EQ(tickCount(slow), 0);
+    for (TickTimer* t : {fast, slow}) {
+        stopTickTimer(t);
+        releaseTickTimer(t);
+    }
+}
+
+// The game's frame loop as it runs: the wait for a fresh 16 ms timer's tick, the next timer, the
+// present. Its frames keep to the present's slots 1000/60 ms apart. On a loaded machine each
+// timer starts and ticks late, and the frames with them (a mean of 18.9 ms has been seen with
+// every core busy); a wait that slept past the tick to its cap runs the loop at about 46 frames
+// a second even on an idle one.
+TEST_F(SdlBackend, TheFrameLoopRunsAtSixtyAFrame) {
+    constexpr int kFrames = 120;
+    TickTimer* timer = startTickTimer(60.0f);
+    auto frame = [&] {
+        waitForTick(timer);
+        stopTickTimer(timer);
+        TickTimer* next = startTickTimer(60.0f);
+        releaseTickTimer(timer);
+        timer = next;
+        presentFrame();
+    };
+    for (int i = 0; i < 5; ++i) frame();  // the first frames find the slots' grid
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) frame();
+    double meanMs = msSince(start) / kFrames;
+    stopTickTimer(timer);
+    releaseTickTimer(timer);
+
+    EXPECT_GT(meanMs, kFrameMs * 0.97);
+    EXPECT_LT(meanMs, kFrameMs * 1.3) << "about " << 1000.0 / meanMs << " frames a second";
+}
+
+// The wait for a fresh timer's tick ends on the tick, not at the wait's cap, and sleeps until
+// then: a busy wait takes most of a core even on a loaded machine, a sleeping one next to
+// nothing. A fast timer puts the tick far ahead of the cap: a wait that does not wake on it
+// lasts 20 ms; at the game's own rate the tick comes too close to the cap to tell.
+TEST_F(SdlBackend, AFrameWaitEndsOnTheTickAndSleepsUntilThen) {
+    const struct {
+        float rate;
+        double periodMs, meanBelowMs;
+    } cases[] = {{250.0f, 4, 11}, {60.0f, 16, 24}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        constexpr int kWaits = 40;
+        double waitedMs = 0, cpuMs = 0;
+        for (int i = 0; i < kWaits; ++i) {
+            TickTimer* timer = startTickTimer(c.rate);
+            auto start = std::chrono::steady_clock::now();
+            double cpuStart = threadCpuMs();
+            waitForTick(timer);
+            cpuMs += threadCpuMs() - cpuStart;
+            waitedMs += msSince(start);
+            stopTickTimer(timer);
+            releaseTickTimer(timer);
+        }
+        double meanMs = waitedMs / kWaits;
+        EXPECT_GT(meanMs, c.periodMs - 0.5);
+        EXPECT_LT(meanMs, c.meanBelowMs);
+        EXPECT_LT(cpuMs / waitedMs, 0.25) << cpuMs << " ms of CPU in " << waitedMs << " ms";
+    }
+}
+
+}  // namespace
+}  // namespace plod
