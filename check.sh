@@ -52,7 +52,7 @@ stage() {
 
 stage build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 # The SDL and X libraries keep allocations of their own until exit; the sanitizer run covers
-# the game, the canvas, the pictures and the replay tool.
+# the game, the drawing and the replay tool.
 stage build-sanitize -L game -- -DCMAKE_BUILD_TYPE=Debug -DPLOD_SANITIZE=ON -DBUILD_TESTING=ON
 
 summary="check: $passed passed, $failed failed"

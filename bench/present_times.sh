@@ -4,7 +4,7 @@
 # more than once, and compare with another build measured the same way at about the same time.
 #   bash bench/present_times.sh PATH/TO/plod [SECONDS]
 # An LD_PRELOAD shim (present_log.cpp, built here) logs the time of each SDL_RenderPresent. A
-# clock-paced game leaves an unchanged picture unsent, so a gap within 2 ms of two or more whole
+# clock-paced game leaves an unchanged frame unsent, so a gap within 2 ms of two or more whole
 # slots is most likely a frame that did not change; those gaps are counted apart from the late ones.
 set -u
 PLOD=${1:?usage: bash bench/present_times.sh PATH/TO/plod [SECONDS]}
@@ -50,7 +50,7 @@ awk -v a="$start" -v b="$end" -v slot=16666666.667 '
             if (d > 25e6) { if (k >= 2 && off <= 2e6) skipped++; else late++; list = list sprintf(" %.1f", d / 1e6) }
         }
         printf "%d presents in %.2f s: mean interval %.3f ms, max %.3f ms, %.3f ms a slot\n", n, (t[n - 1] - t[0]) / 1e9, sum / (n - 1) / 1e6, max / 1e6, (t[n - 1] - t[0]) / slots / 1e6
-        printf "intervals over 25 ms: %d late, %d within 2 ms of whole slots (unchanged pictures not sent);" \
+        printf "intervals over 25 ms: %d late, %d within 2 ms of whole slots (unchanged frames not sent);" \
             " worst distance from whole slots %.3f ms\n", late, skipped, worst / 1e6
         if (list != "") printf "over 25 ms (ms):%s\n", list
     }' "$log"

@@ -2,7 +2,7 @@
 // The operations the game calls: display, drawing, sprites, keyboard, timer and process.
 //
 // Two backends implement the display, keyboard, timer and process parts: `plod` links the SDL2
-// one (sdl_backend.cpp), the tests and `plod_replay` link the scripted one (script_backend.cpp).
+// one (platform/sdl/), the tests and `plod_replay` link the scripted one (replay/).
 // Drawing and sprites live in drawing/ (no SDL) and draw into one 800 by 600 software canvas
 // (screen.h); a backend only shows that canvas. Nothing here includes or calls the game.
 //
@@ -83,14 +83,16 @@ const Sprite* loadSprite(const char* name, int options);
 // Takes in the pending events, then answers whether `key` is down at this moment.
 bool isKeyHeld(VirtualKey key);
 // Takes in the pending events, then returns how many times `key` went down since the previous
-// call for the same key; the count restarts at 0. Auto-repeat is not counted. Losing or
-// regaining the focus clears every count and held state.
+// call for the same key; the count restarts at 0. Auto-repeat is not counted. A focus
+// change clears the counts and held states from before it, at its first sign (a regained focus
+// shows first in a key event, often before the window system says so).
 int keyPresses(VirtualKey key);
 
 // ---- timer (backend) ----
 
-// A new periodic timer of period 1000 / rate ms, truncated to whole ms. Its ticks are counted
-// only when the game thread takes in its events (isKeyHeld, keyPresses).
+// A new periodic timer of period 1000 / rate ms, truncated to whole ms and kept within 1 ms to
+// 2^31 - 1 ms; a rate of 0 or less, or NaN, never ticks. Its ticks are counted only when the
+// game thread takes in its events (isKeyHeld, keyPresses).
 TickTimer* startTickTimer(float rate);
 // Ticks counted so far. Takes in no events itself. While the count is 0 it sleeps until some
 // timer's tick is pending, or for a short while at most, so that a wait loop around it does not
