@@ -217,14 +217,25 @@ TEST_F(ToolTest, OutputCutShortByTheFileSizeLimitEndsWithStatusOne) {
     EXPECT_EQ(r.err, "plod_replay: cannot write the output: File too large\n");
 }
 
+// Whether this build, and so the tool beside it, runs under the address sanitizer: GCC says so
+// with a macro, Clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitized = true;
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+
 TEST_F(ToolTest, AnInputWithoutEndIsRefusedAtOnce) {
     // Without a bound on the line the tool would read /dev/zero until memory ran out; the
-    // limits keep a fault from taking the machine with it.
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string limit = "";  // the sanitizer's shadow memory needs more than any cap
-#else
-    const std::string limit = "ulimit -v 1000000; ";
-#endif
+    // limits keep a fault from taking the machine with it (but for the memory cap under the
+    // address sanitizer, whose shadow memory needs more than any cap).
+    const std::string limit = kAddressSanitized ? "" : "ulimit -v 1000000; ";
     const ToolResult r = run("bash -c '" + limit + "exec timeout 60 \"$0\"' \"$REPLAY\" " +
                              "< /dev/zero > \"$DIR/out\" 2> \"$DIR/err\"");
     EXPECT_EQ(r.status, 2);
