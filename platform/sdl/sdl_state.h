@@ -45,7 +45,7 @@ struct SdlState {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     DisplayReport report;
-    Pacer pacer{60, false};       // made afresh for each display
+    Pacer pacer{60, false};  // made afresh for each display
     DrawList lastFrameSent;  // kept while the clock paces
 
     // The keys (input.cpp).
