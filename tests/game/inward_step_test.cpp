@@ -14,9 +14,8 @@ namespace plod {
 namespace {
 
 using test::g9;
-using test::holdKeys;
 using test::playScript;
-using test::uprightFrame;
+using test::playFrame;
 
 // From the starting stance, held to the end or tapped, for either leg. A held step ends its
 // lift at s+31 from height 45 and settles from s+44; a tapped one ends its lift below 39 at
@@ -108,7 +107,7 @@ TEST(MinLegGap, DoesNotActWhileLowering) {
     right.targetTilt = -4;
     right.deadline = 110;
     std::vector<Game> frames;
-    for (int k = 0; k <= 33; ++k) frames.push_back(uprightFrame(game, ""));
+    for (int k = 0; k <= 33; ++k) frames.push_back(playFrame(game));
     EXPECT_EQ(frames[0].rightLeg.phase, Phase::LowerIn);
     EXPECT_EQ(frames[0].rightLeg.targetX, 240);
     EXPECT_EQ(frames[0].rightLeg.deadline, 112);
@@ -161,8 +160,8 @@ TEST(InwardStep, ClearsTheLegsOwnOverreachAsTheSettleBegins) {
     right.height = 37;
     right.angle = -15;
     right.overreach = 17;
-    std::vector<Game> frames{uprightFrame(game, "L", 1)};
-    for (int k = 1; k <= 40; ++k) frames.push_back(uprightFrame(game, ""));
+    std::vector<Game> frames{playFrame(game, "L", "F")};
+    for (int k = 1; k <= 40; ++k) frames.push_back(playFrame(game));
     EXPECT_EQ(frames[10].rightLeg.phase, Phase::LowerIn);
     EXPECT_EQ(frames[10].rightLeg.deadline, 11);
     for (int k = 0; k <= 11; ++k) EXPECT_EQ(frames[k].rightLeg.overreach, 17) << k;
