@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "arithmetic.h"
 #include "game_fixture.h"
 #include "state.h"
 #include "upright.h"
@@ -27,15 +26,16 @@ TEST(InwardStep, StepsFromTheStartingStance) {
         int liftEnd;
         const char* liftX;  // at the end of the last lift frame
         int lowerDeadline;  // -1: already past, the settle starts in the lift's end frame
+        int32_t lowerTargetX;
         int settleFrom;
         int32_t settleTargetX;
         float plantedX;  // at settleFrom + 20
     };
     const Case cases[] = {
-        {"1 LF F\n70 F\n", &Game::rightLeg, 31, "239", 43, 44, 232, 237},
-        {"1 L F\n40 -\n", &Game::rightLeg, 10, "245.666718", -1, 10, 238, 238},
-        {"1 RD D\n70 D\n", &Game::leftLeg, 31, "167", 43, 44, 174, 169},
-        {"1 R D\n40 -\n", &Game::leftLeg, 10, "160.333282", -1, 10, 167, 167},
+        {"1 LF F\n70 F\n", &Game::rightLeg, 31, "239", 43, 239, 44, 232, 237},
+        {"1 L F\n40 -\n", &Game::rightLeg, 10, "245.666718", -1, 0, 10, 238, 238},
+        {"1 RD D\n70 D\n", &Game::leftLeg, 31, "167", 43, 167, 44, 174, 169},
+        {"1 R D\n40 -\n", &Game::leftLeg, 10, "160.333282", -1, 0, 10, 167, 167},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -46,7 +46,7 @@ TEST(InwardStep, StepsFromTheStartingStance) {
         if (c.lowerDeadline >= 0) {
             EXPECT_EQ(at(c.liftEnd).phase, Phase::LowerIn);
             EXPECT_EQ(at(c.liftEnd).deadline, c.lowerDeadline);
-            EXPECT_EQ(at(c.liftEnd).targetX, truncToInt(at(c.liftEnd - 1).x));
+            EXPECT_EQ(at(c.liftEnd).targetX, c.lowerTargetX);
         }
         EXPECT_EQ(at(c.settleFrom - 1).phase,
                   c.lowerDeadline >= 0 ? Phase::LowerIn : Phase::LiftIn);
