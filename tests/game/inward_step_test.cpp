@@ -13,8 +13,8 @@ namespace plod {
 namespace {
 
 using test::g9;
-using test::playScript;
 using test::playFrame;
+using test::playScript;
 
 // From the starting stance, held to the end or tapped, for either leg. A held step ends its
 // lift at s+31 from height 45 and settles from s+44; a tapped one ends its lift below 39 at

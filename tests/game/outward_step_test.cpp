@@ -16,8 +16,8 @@ namespace {
 
 using test::g9;
 using test::holdKeys;
-using test::playScript;
 using test::playFrame;
+using test::playScript;
 
 struct Row {
     int frame;

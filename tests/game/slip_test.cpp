@@ -87,7 +87,7 @@ TEST(SlipLeg, AngleAtOrBeyondTheLimitEndsTheSlipInTheSwitchFrame) {
         leg.phase = Phase::Rising;
         leg.deadline = E + 30;
         game.targetBodyHeight = 71;
-            Game unmoved = game;
+        Game unmoved = game;
         playFrame(game);
         EXPECT_EQ(leg.phase, c.steps ? Phase::Slipping : Phase::Planted);
         EXPECT_EQ(leg.deadline, c.steps ? E + 4 : E - 1);
