@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
+#include <string>
 
 #include "advance_leg.h"
 #include "game_fixture.h"
@@ -154,14 +154,33 @@ TEST(AdvanceLeg, OneFrameLeftMovesTheWholeRoundedDifference) {
     EXPECT_EQ(leg.height, 45.0f);
 }
 
-TEST(AdvanceLeg, AValueOnItsTargetStaysAndTheOtherLegIsUntouched) {
-    Game game;
-    game.rightLeg = firstLift();
-    game.rightLeg.height = 45;
-    const Leg left = game.leftLeg;
-    advanceLeg(game.rightLeg, 110);
-    EXPECT_EQ(game.rightLeg.height, 45.0f);
-    EXPECT_EQ(std::memcmp(&left, &game.leftLeg, sizeof left), 0);
+// Each value moves on its own: one already on its target stays there exactly while the other
+// three still take their steps.
+TEST(AdvanceLeg, AValueOnItsTargetStaysWhileTheOthersMove) {
+    struct Value {
+        const char* name;
+        float Leg::*value;
+        int32_t Leg::*target;
+    };
+    const Value values[] = {
+        {"x", &Leg::x, &Leg::targetX},
+        {"height", &Leg::height, &Leg::targetHeight},
+        {"angle", &Leg::angle, &Leg::targetAngle},
+        {"tilt", &Leg::tilt, &Leg::targetTilt},
+    };
+    for (const Value& on : values) {
+        SCOPED_TRACE(std::string(on.name) + " on its target");
+        Leg leg = firstLift();
+        leg.*on.value = static_cast<float>(leg.*on.target);
+        const Leg before = leg;
+        advanceLeg(leg, 110);
+        for (const Value& v : values) {
+            if (v.value == on.value)
+                EXPECT_EQ(leg.*v.value, before.*v.value) << v.name;
+            else
+                EXPECT_NE(leg.*v.value, before.*v.value) << v.name;
+        }
+    }
 }
 
 }  // namespace

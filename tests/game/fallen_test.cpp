@@ -16,8 +16,7 @@ namespace plod {
 namespace {
 
 using test::g9;
-using test::holdKeys;
-using test::nextFrame;
+using test::playFrame;
 
 void expectLeg(const Leg& leg, float x, float height, float angle, float tilt,
                const std::string& where) {
@@ -41,7 +40,6 @@ std::string frameName(int64_t offset) { return "T+" + std::to_string(offset); }
 // arrives at 270 and the splay, sinking and standing targets follow. Presses of F and D in
 // every frame up to T+16 start nothing.
 TEST(FallenPosture, FallDuringALiftCatchesUpSplaysSinksAndWaits) {
-    holdKeys("");
     const int64_t T = 200;
     Game game;
     game.frameNumber = T;
@@ -62,12 +60,14 @@ TEST(FallenPosture, FallDuringALiftCatchesUpSplaysSinksAndWaits) {
                      .targetTilt = -6,
                      .deadline = 215,
                      .tilt = -3};
+    // The end of frame T's logic, and its count.
     applyHeightFloor(game);
     testForFall(game);
     ASSERT_EQ(game.posture, Posture::Fallen);
+    ++game.frameNumber;
 
     for (int k = 1; k <= 7; ++k) {
-        nextFrame(game, 1, 1);
+        playFrame(game, "", "FD");
         expectLeg(game.leftLeg, 150, 31, 0, 0, frameName(k));
         EXPECT_EQ(game.leftLeg.phase, Phase::Planted) << frameName(k);
         EXPECT_EQ(game.rightLeg.phase, Phase::LiftOut) << frameName(k);
@@ -78,7 +78,7 @@ TEST(FallenPosture, FallDuringALiftCatchesUpSplaysSinksAndWaits) {
     }
     expectLeg(game.rightLeg, 270, 45, -25, -6, "T+7");
 
-    nextFrame(game, 1, 1);  // the splay: nothing moves yet
+    playFrame(game, "", "FD");  // the splay: nothing moves yet
     EXPECT_EQ(game.leftLeg.phase, Phase::Planted);
     EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
     expectTargets(game.leftLeg, 134, 34, 57, 0, "T+8");
@@ -93,13 +93,13 @@ TEST(FallenPosture, FallDuringALiftCatchesUpSplaysSinksAndWaits) {
     const char* body[] = {"80.2857132", "76.5714264", "72.8571396", "69.1428528",
                           "65.428566",  "61.714283",  "58"};
     for (int k = 9; k <= 15; ++k) {
-        nextFrame(game, 1, 1);
+        playFrame(game, "", "FD");
         EXPECT_EQ(g9(game.bodyHeight), body[k - 9]) << frameName(k);
     }
     expectLeg(game.leftLeg, 134, 34, 57, 0, "T+15");
     expectLeg(game.rightLeg, 286, 34, -57, 0, "T+15");
 
-    nextFrame(game, 1, 1);  // the standing targets, from the splayed stance
+    playFrame(game, "", "FD");  // the standing targets, from the splayed stance
     expectTargets(game.leftLeg, 164, 31, 0, 12, "T+16");
     expectTargets(game.rightLeg, 256, 31, 0, -12, "T+16");
     EXPECT_EQ(g9(game.bodyHeight), "58");
@@ -113,33 +113,30 @@ TEST(FallenPosture, FallDuringALiftCatchesUpSplaysSinksAndWaits) {
 
     // Waiting without a press: nothing moves, whatever the targets.
     Game waiting = game;
-    for (int k = 17; k <= 30; ++k) nextFrame(game);
+    for (int k = 17; k <= 30; ++k) playFrame(game);
     waiting.frameNumber = game.frameNumber;
     EXPECT_EQ(stateLine(game), stateLine(waiting));
 
     // A right pull of 30 px: 90 frames, and the body is to rise 13.
-    const int64_t P = game.frameNumber + 1;
-    nextFrame(game, 1, 0);
+    const int64_t P = game.frameNumber;
+    playFrame(game, "", "F");
     EXPECT_EQ(game.rightLeg.phase, Phase::Rising);
     EXPECT_EQ(game.rightLeg.deadline, P + 90);
     EXPECT_EQ(game.targetBodyHeight, 71);
 
     // With the right pull done (F held to the end) the left leg's 30 px count from 71.
-    holdKeys("F");
-    for (int k = 1; k <= 91; ++k) nextFrame(game);
+    for (int k = 1; k <= 91; ++k) playFrame(game, "F");
     EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
     EXPECT_EQ(g9(game.bodyHeight), "71");
-    holdKeys("D");
-    nextFrame(game, 0, 1);
-    EXPECT_EQ(game.leftLeg.phase, Phase::Rising);
-    EXPECT_EQ(game.leftLeg.deadline, game.frameNumber + 90);
+    const Game leftPull = playFrame(game, "D", "D");
+    EXPECT_EQ(leftPull.leftLeg.phase, Phase::Rising);
+    EXPECT_EQ(leftPull.leftLeg.deadline, leftPull.frameNumber + 90);
     EXPECT_EQ(game.targetBodyHeight, 84);
 }
 
 // A first fall with both legs planted: no splay, the body sinks to the ground line, and legs
 // 92 px apart get standing targets on their own positions.
 TEST(FallenPosture, FirstFallWithBothLegsPlantedSinksTheBodyToZero) {
-    holdKeys("");
     const int64_t T = 300;
     Game game;
     game.frameNumber = T;
@@ -152,19 +149,21 @@ TEST(FallenPosture, FirstFallWithBothLegsPlantedSinksTheBodyToZero) {
                      .targetHeight = 39,
                      .targetAngle = -18,
                      .deadline = 260};
+    // The end of frame T's logic, and its count.
     testForFall(game);
     ASSERT_EQ(game.posture, Posture::Fallen);
+    ++game.frameNumber;
 
     const char* body[] = {"72", "60", "48", "36", "24", "12", "0"};
     for (int k = 1; k <= 7; ++k) {
-        nextFrame(game, 1, 1);  // lost: the animal is still sinking
+        playFrame(game, "", "FD");  // lost: the animal is still sinking
         EXPECT_EQ(g9(game.bodyHeight), body[k - 1]) << frameName(k);
         EXPECT_EQ(game.leftLeg.phase, Phase::Planted) << frameName(k);
         EXPECT_EQ(game.rightLeg.phase, Phase::Planted) << frameName(k);
         expectLeg(game.leftLeg, 157, 31, 0, 0, frameName(k));
         expectLeg(game.rightLeg, 249, 39, -18, 0, frameName(k));
     }
-    nextFrame(game, 1, 1);
+    playFrame(game, "", "FD");
     EXPECT_EQ(g9(game.bodyHeight), "0");
     EXPECT_EQ(game.targetBodyHeight, 0);
     expectTargets(game.leftLeg, 157, 31, 0, 12, "T+8");
@@ -173,12 +172,11 @@ TEST(FallenPosture, FirstFallWithBothLegsPlantedSinksTheBodyToZero) {
 
     // The first frame that can start a pull; its distance is 0, so it ends at once in the next
     // frame, and the stand-up test that runs there passes.
-    holdKeys("F");
-    nextFrame(game, 1, 0);
+    playFrame(game, "F", "F");
     EXPECT_EQ(game.rightLeg.phase, Phase::Rising);
     EXPECT_EQ(game.rightLeg.deadline, T + 9);
     EXPECT_EQ(game.targetBodyHeight, 0);
-    nextFrame(game);
+    playFrame(game, "F");
     EXPECT_EQ(game.posture, Posture::Upright);
     EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
     EXPECT_EQ(game.rightLeg.deadline, T + 9);
@@ -186,44 +184,43 @@ TEST(FallenPosture, FirstFallWithBothLegsPlantedSinksTheBodyToZero) {
     expectLeg(game.rightLeg, 249, 39, -18, 0, "T+10");
 }
 
-// Waiting in the splayed stance: left leg 15 px out from its standing x, right leg 30.
+// Waiting in the splayed stance, with `frame` the next frame to run: left leg 15 px out from its
+// standing x, right leg 30.
 Game waitingSplayed(int64_t frame) {
-    return test::splayedStance(frame, 142, 279, static_cast<int32_t>(frame - 1));
+    return test::splayedStance(frame, 142, 279, static_cast<int32_t>(frame - 2));
 }
 
 TEST(FallenPosture, WaitingStartsPullsAndReSplays) {
     struct Case {
-        int pressesF, pressesD;
+        const char* presses;
         const char* held;
         bool rightRising, leftRising, resplay;
         int32_t targetBodyHeight;
         const char* queries;
     };
     const Case cases[] = {
-        {1, 0, "", true, false, false, 71, "RDDR"},
-        {1, 0, "L", true, false, false, 71, "RDDR"},
-        {1, 0, "R", false, false, true, 58, "RDR"},
-        {1, 0, "D", false, false, false, 58, "RDD"},
-        {2, 0, "F", true, false, false, 71, "RDDR"},
-        {0, 1, "", false, true, false, 64, "LFFL"},
-        {0, 1, "R", false, true, false, 64, "LFFL"},
-        {0, 1, "L", false, false, true, 58, "LFL"},
-        {0, 1, "F", false, false, false, 58, "LFF"},
+        {"F", "", true, false, false, 71, "RDDR"},
+        {"F", "L", true, false, false, 71, "RDDR"},
+        {"F", "R", false, false, true, 58, "RDR"},
+        {"F", "D", false, false, false, 58, "RDD"},
+        {"FF", "F", true, false, false, 71, "RDDR"},
+        {"D", "", false, true, false, 64, "LFFL"},
+        {"D", "R", false, true, false, 64, "LFFL"},
+        {"D", "L", false, false, true, 58, "LFL"},
+        {"D", "F", false, false, false, 58, "LFF"},
         // Both pull starts: the body target counts only the left leg's distance.
-        {1, 1, "", true, true, false, 64, "RDLFDRFL"},
-        {1, 1, "FD", false, false, false, 58, "RDLFDF"},
+        {"FD", "", true, true, false, 64, "RDLFDRFL"},
+        {"FD", "FD", false, false, false, 58, "RDLFDF"},
         // A pull start and the re-splay: the pulled leg stays Rising with re-splayed targets.
-        {1, 1, "L", true, false, true, 58, "RDLDRFL"},
-        {1, 1, "R", false, true, true, 58, "RLFDR"},
-        {0, 0, "FDLR", false, false, false, 58, "-"},
+        {"FD", "L", true, false, true, 58, "RDLDRFL"},
+        {"FD", "R", false, true, true, 58, "RLFDR"},
+        {"", "FDLR", false, false, false, 58, "-"},
     };
     const int64_t W = 500;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("F ") + std::to_string(c.pressesF) + " D " +
-                     std::to_string(c.pressesD) + " held '" + c.held + "'");
-        Game game = waitingSplayed(W - 1);
-        holdKeys(c.held);
-        nextFrame(game, c.pressesF, c.pressesD);
+        SCOPED_TRACE(std::string("presses '") + c.presses + "' held '" + c.held + "'");
+        Game game = waitingSplayed(W);
+        playFrame(game, c.held, c.presses);
         const std::string& q = heldQueriesThisFrame();
         EXPECT_EQ(q.empty() ? "-" : q, c.queries);
         EXPECT_EQ(game.rightLeg.phase, c.rightRising ? Phase::Rising : Phase::Planted);
@@ -265,11 +262,10 @@ TEST(FallenPosture, PullStartTakesThreeFramesAPixelAndRaisesTheBody13Per30) {
     const int64_t W = 700;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.right ? "right" : "left") + " at " + g9(c.x));
-        Game game = waitingSplayed(W - 1);
+        Game game = waitingSplayed(W);
         game.bodyHeight = c.bodyHeight;
         (c.right ? game.rightLeg : game.leftLeg).x = c.x;
-        holdKeys("");
-        nextFrame(game, c.right ? 1 : 0, c.right ? 0 : 1);
+        playFrame(game, "", c.right ? "F" : "D");
         const Leg& leg = c.right ? game.rightLeg : game.leftLeg;
         EXPECT_EQ(leg.phase, Phase::Rising);
         EXPECT_EQ(leg.deadline, W + c.deadlineAhead);
@@ -281,14 +277,12 @@ TEST(FallenPosture, PullStartTakesThreeFramesAPixelAndRaisesTheBody13Per30) {
 // once; the legs are up with their stance still spread.
 TEST(FallenPosture, PullStartWithReSplayStandsUpInTheNextFrame) {
     const int64_t W = 900;
-    Game game = waitingSplayed(W - 1);
+    Game game = waitingSplayed(W);
     game.leftLeg.x = 127;
-    holdKeys("L");
-    nextFrame(game, 1, 1);
+    playFrame(game, "L", "FD");
     ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
     ASSERT_EQ(game.rightLeg.targetX, 279);
-    holdKeys("");
-    nextFrame(game);
+    playFrame(game);
     EXPECT_EQ(game.posture, Posture::Upright);
     EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
     EXPECT_EQ(game.rightLeg.deadline, W);  // the slip ended at once on the angle limit
@@ -298,23 +292,22 @@ TEST(FallenPosture, PullStartWithReSplayStandsUpInTheNextFrame) {
 
 // The right leg's deadline chooses the step and paces the body; each leg keeps its own.
 TEST(FallenPosture, SinkingFollowsTheRightLegsDeadline) {
-    holdKeys("");
     const int64_t F = 400;
     Game game;
     game.posture = Posture::Fallen;
-    game.frameNumber = F - 1;
+    game.frameNumber = F;
     game.leftLeg = {.x = 100, .height = 31, .targetX = 110, .targetHeight = 31, .deadline = F + 2};
     game.rightLeg = {.x = 200, .height = 31, .targetX = 200, .targetHeight = 31, .deadline = F + 4};
     game.targetBodyHeight = 0;
     const char* body[] = {"63", "42", "21", "0"};
     const char* leftX[] = {"105", "110", "110", "110"};
     for (int k = 0; k < 4; ++k) {
-        nextFrame(game);
+        playFrame(game);
         EXPECT_EQ(g9(game.bodyHeight), body[k]) << "F+" << k;
         EXPECT_EQ(g9(game.leftLeg.x), leftX[k]) << "F+" << k;
         EXPECT_EQ(game.leftLeg.targetTilt, 0) << "F+" << k;
     }
-    nextFrame(game);  // F+4, the right leg's deadline
+    playFrame(game);  // F+4, the right leg's deadline
     EXPECT_EQ(game.leftLeg.targetX, 109);
     EXPECT_EQ(game.rightLeg.targetX, 201);
     EXPECT_EQ(game.leftLeg.targetTilt, 12);
@@ -322,14 +315,13 @@ TEST(FallenPosture, SinkingFollowsTheRightLegsDeadline) {
 
 // In the right leg's deadline frame the body is put onto its target, wherever it has got to.
 TEST(FallenPosture, StandingTargetsFramePutsTheBodyOnItsTarget) {
-    holdKeys("");
     Game game;
     game.posture = Posture::Fallen;
-    game.frameNumber = 599;
+    game.frameNumber = 600;
     game.rightLeg.deadline = 600;
     game.bodyHeight = 50.25f;
     game.targetBodyHeight = 58;
-    nextFrame(game);
+    playFrame(game);
     EXPECT_EQ(g9(game.bodyHeight), "58");
     expectTargets(game.leftLeg, 157, 31, 0, 12, "left");
     expectTargets(game.rightLeg, 249, 31, 0, -12, "right");

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "draw.h"
+#include "platform.h"
+#include "screen.h"
+#include "state.h"
 
 namespace plod {
 namespace {
@@ -35,18 +42,45 @@ TEST(FormatFloat, WritesNineSignificantDigitsWithAThreeDigitExponent) {
     for (const Case& k : cases) EXPECT_EQ(formatFloat(k.value), k.text) << k.text;
 }
 
-// The widest status line: two values in exponent form make 34 characters.
-TEST(FormatFloat, AValueTakesAtMostFifteenCharacters) {
-    // Built by appending, as the drawing does: "L" + a string trips GCC's -Wrestrict at -O3.
-    const auto status = [](float left, float right) {
-        std::string s = "L";
-        s += formatFloat(left);
-        s += ", R";
-        s += formatFloat(right);
-        return s;
+// The status line as drawScene puts it on the screen's draw list: "L", the left leg's overreach,
+// ", R" and the right leg's, in black at the top-left corner. Play keeps an overreach finite and
+// not negative; of such lines the widest, two values in exponent form, take 34 characters.
+TEST(StatusLine, ShowsBothOverreachValuesWhateverTheirSize) {
+    struct Case {
+        float left, right;
+        const char* text;
     };
-    EXPECT_EQ(status(0.0001f, 1e-5f).size(), 34u);
-    EXPECT_EQ(status(0, 0), "L0.00000000, R0.00000000");
+    const Case cases[] = {
+        {0, 0, "L0.00000000, R0.00000000"},
+        {5, 17, "L5.00000000, R17.0000000"},
+        {0.0001f, 1e-5f, "L9.99999975e-005, R9.99999975e-006"},
+        {FLT_MAX, FLT_TRUE_MIN, "L3.40282347e+038, R1.40129846e-045"},
+        {FLT_MIN, 4294967296.0f, "L1.17549435e-038, R4.29496730e+009"},
+        {999999936.0f, 0.00012f, "L999999936., R0.000119999997"},
+        // Out of play, but the sign is shown too.
+        {-0.0f, -FLT_MAX, "L-0.00000000, R-3.40282347e+038"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Game game;
+        game.leftLeg.overreach = c.left;
+        game.rightLeg.overreach = c.right;
+        clearFrame();
+        drawScene(game);
+        const DrawList& list = screenDrawList();
+        std::vector<const ScreenOp*> labels;
+        for (const ScreenOp& op : list.ops)
+            if (op.kind == ScreenOpKind::Label) labels.push_back(&op);
+        ASSERT_EQ(labels.size(), 1u);
+        const ScreenOp& label = *labels[0];
+        EXPECT_EQ(list.texts.substr(label.textStart, label.textLength), c.text);
+        EXPECT_EQ(label.x1, 0);
+        EXPECT_EQ(label.y1, 0);
+        EXPECT_EQ(label.red + label.green + label.blue, 0);
+        if (!std::signbit(c.left) && !std::signbit(c.right)) {
+            EXPECT_LE(label.textLength, 34u);
+        }
+    }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "arithmetic.h"
 #include "game_fixture.h"
 #include "state.h"
 #include "upright.h"
@@ -14,9 +13,8 @@ namespace plod {
 namespace {
 
 using test::g9;
-using test::holdKeys;
+using test::playFrame;
 using test::playScript;
-using test::uprightFrame;
 
 // From the starting stance, held to the end or tapped, for either leg. A held step ends its
 // lift at s+31 from height 45 and settles from s+44; a tapped one ends its lift below 39 at
@@ -28,15 +26,16 @@ TEST(InwardStep, StepsFromTheStartingStance) {
         int liftEnd;
         const char* liftX;  // at the end of the last lift frame
         int lowerDeadline;  // -1: already past, the settle starts in the lift's end frame
+        int32_t lowerTargetX;
         int settleFrom;
         int32_t settleTargetX;
         float plantedX;  // at settleFrom + 20
     };
     const Case cases[] = {
-        {"1 LF F\n70 F\n", &Game::rightLeg, 31, "239", 43, 44, 232, 237},
-        {"1 L F\n40 -\n", &Game::rightLeg, 10, "245.666718", -1, 10, 238, 238},
-        {"1 RD D\n70 D\n", &Game::leftLeg, 31, "167", 43, 44, 174, 169},
-        {"1 R D\n40 -\n", &Game::leftLeg, 10, "160.333282", -1, 10, 167, 167},
+        {"1 LF F\n70 F\n", &Game::rightLeg, 31, "239", 43, 239, 44, 232, 237},
+        {"1 L F\n40 -\n", &Game::rightLeg, 10, "245.666718", -1, 0, 10, 238, 238},
+        {"1 RD D\n70 D\n", &Game::leftLeg, 31, "167", 43, 167, 44, 174, 169},
+        {"1 R D\n40 -\n", &Game::leftLeg, 10, "160.333282", -1, 0, 10, 167, 167},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -47,7 +46,7 @@ TEST(InwardStep, StepsFromTheStartingStance) {
         if (c.lowerDeadline >= 0) {
             EXPECT_EQ(at(c.liftEnd).phase, Phase::LowerIn);
             EXPECT_EQ(at(c.liftEnd).deadline, c.lowerDeadline);
-            EXPECT_EQ(at(c.liftEnd).targetX, truncToInt(at(c.liftEnd - 1).x));
+            EXPECT_EQ(at(c.liftEnd).targetX, c.lowerTargetX);
         }
         EXPECT_EQ(at(c.settleFrom - 1).phase,
                   c.lowerDeadline >= 0 ? Phase::LowerIn : Phase::LiftIn);
@@ -108,7 +107,7 @@ TEST(MinLegGap, DoesNotActWhileLowering) {
     right.targetTilt = -4;
     right.deadline = 110;
     std::vector<Game> frames;
-    for (int k = 0; k <= 33; ++k) frames.push_back(uprightFrame(game, ""));
+    for (int k = 0; k <= 33; ++k) frames.push_back(playFrame(game));
     EXPECT_EQ(frames[0].rightLeg.phase, Phase::LowerIn);
     EXPECT_EQ(frames[0].rightLeg.targetX, 240);
     EXPECT_EQ(frames[0].rightLeg.deadline, 112);
@@ -161,8 +160,8 @@ TEST(InwardStep, ClearsTheLegsOwnOverreachAsTheSettleBegins) {
     right.height = 37;
     right.angle = -15;
     right.overreach = 17;
-    std::vector<Game> frames{uprightFrame(game, "L", 1)};
-    for (int k = 1; k <= 40; ++k) frames.push_back(uprightFrame(game, ""));
+    std::vector<Game> frames{playFrame(game, "L", "F")};
+    for (int k = 1; k <= 40; ++k) frames.push_back(playFrame(game));
     EXPECT_EQ(frames[10].rightLeg.phase, Phase::LowerIn);
     EXPECT_EQ(frames[10].rightLeg.deadline, 11);
     for (int k = 0; k <= 11; ++k) EXPECT_EQ(frames[k].rightLeg.overreach, 17) << k;

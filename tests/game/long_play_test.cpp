@@ -2,7 +2,10 @@
 // `plod_replay --queries` output must hash to the digests kept in long_play/digests.txt. A
 // rounding dropped or added anywhere in the game shows here, even one that surfaces only after
 // a hundred thousand frames of walking, falling and being pulled up.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,18 +92,47 @@ private:
 struct Played {
     std::vector<std::string> digests;  // of the output up to the end of each kDigestEvery frames
     int64_t frames = 0;
-    int status = -1;
+    int status = -1;  // as waitpid gives it
 };
 
-// Runs plod_replay --queries on `script` and digests its output as it comes.
-Played play(const std::string& name, const std::string& script) {
+// Starts `program` with `args` and its input read from `input`, and returns its output as the
+// read end of a pipe, or null. No shell is involved, so the paths may hold any character.
+FILE* startReading(const std::string& program, const std::vector<std::string>& args,
+                   const fs::path& input, pid_t& child) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return nullptr;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int failed =
+        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (failed != 0) {
+        ::close(pipeEnds[0]);
+        return nullptr;
+    }
+    return ::fdopen(pipeEnds[0], "r");
+}
+
+// Runs `replay` --queries on `script` and digests its output as it comes.
+Played play(const std::string& replay, const std::string& name, const std::string& script) {
     const fs::path file =
         fs::temp_directory_path() / ("plod-long-play-" + name + "-" + std::to_string(getpid()));
     std::ofstream(file) << script;
-    const std::string command = std::string(PLOD_REPLAY) + " --queries < '" + file.string() + "'";
     Played played;
-    FILE* out = popen(command.c_str(), "r");
+    pid_t child = -1;
+    FILE* out = startReading(replay, {"--queries"}, file, child);
     if (!out) {
+        if (child > 0) ::waitpid(child, nullptr, 0);
         fs::remove(file);
         return played;
     }
@@ -121,7 +153,8 @@ Played play(const std::string& name, const std::string& script) {
         }
         digest.add(buffer + from, size - from);
     }
-    played.status = pclose(out);
+    std::fclose(out);
+    if (::waitpid(child, &played.status, 0) != child) played.status = -1;
     fs::remove(file);
     return played;
 }
@@ -150,7 +183,7 @@ class LongPlay : public testing::TestWithParam<Walk> {};
 
 TEST_P(LongPlay, OutputMatchesTheRecordedDigests) {
     const Walk walk = GetParam();
-    const Played played = play(walk.name, walkScript(walk.seed, kFrames));
+    const Played played = play(PLOD_REPLAY, walk.name, walkScript(walk.seed, kFrames));
     ASSERT_EQ(played.status, 0);
     ASSERT_EQ(played.frames, kFrames);
 
@@ -173,5 +206,20 @@ INSTANTIATE_TEST_SUITE_P(Walks, LongPlay,
                          testing::Values(Walk{"walk1", 1}, Walk{"walk2", 2}, Walk{"walk3", 3},
                                          Walk{"walk4", 4}),
                          [](const testing::TestParamInfo<Walk>& info) { return info.param.name; });
+
+// The tool started from a folder whose name holds a space, through a link to it: the path
+// reaches it whole.
+TEST(LongPlayTool, StartsFromAPathWithASpace) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("plod-long-play-" + std::to_string(getpid())) / "sp ace";
+    fs::remove_all(folder.parent_path());
+    fs::create_directories(folder);
+    const fs::path link = folder / "plod_replay";
+    fs::create_symlink(PLOD_REPLAY, link);
+    const Played played = play(link.string(), "space", walkScript(5, 1000));
+    fs::remove_all(folder.parent_path());
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.frames, 1000);
+}
 
 }  // namespace

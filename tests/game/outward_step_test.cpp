@@ -16,8 +16,8 @@ namespace {
 
 using test::g9;
 using test::holdKeys;
+using test::playFrame;
 using test::playScript;
-using test::uprightFrame;
 
 struct Row {
     int frame;
@@ -264,8 +264,8 @@ TEST(StrideTest, SecondHeldStepOverreaches) {
 TEST(StrideTest, OldOverreachLastsUntilTheSettleBegins) {
     Game game;
     game.rightLeg.overreach = 3;
-    std::vector<Game> frames{uprightFrame(game, "R", 1)};
-    for (int k = 1; k <= 30; ++k) frames.push_back(uprightFrame(game, ""));
+    std::vector<Game> frames{playFrame(game, "R", "F")};
+    for (int k = 1; k <= 30; ++k) frames.push_back(playFrame(game));
     for (int k = 0; k <= 9; ++k) EXPECT_EQ(frames[k].rightLeg.overreach, 3) << k;
     EXPECT_EQ(frames[10].rightLeg.phase, Phase::SettleOut);
     EXPECT_EQ(frames[10].rightLeg.overreach, 0);
@@ -342,9 +342,9 @@ TEST(OutwardStep, TappedStepsFromNegativeX) {
         (game.*c.side.leg).x = c.x;
         (game.*c.side.other).x = c.otherX;
         bool right = c.side.leg == &Game::rightLeg;
-        uprightFrame(game, c.arrow, right ? 1 : 0, right ? 0 : 1);
+        playFrame(game, c.arrow, right ? "F" : "D");
         Game last;
-        for (int k = 1; k <= 30; ++k) last = uprightFrame(game, "");
+        for (int k = 1; k <= 30; ++k) last = playFrame(game);
         const Leg& leg = last.*c.side.leg;
         EXPECT_EQ(leg.phase, Phase::Planted);
         EXPECT_EQ(leg.x, c.landsAt);

@@ -17,7 +17,7 @@ namespace {
 
 using test::g9;
 using test::holdKeys;
-using test::uprightFrame;
+using test::playFrame;
 
 constexpr int64_t kF = 100;
 
@@ -45,7 +45,7 @@ Game rightLegAboutToSettle(float debt) {
 
 std::vector<Game> settleFrames(Game game, int count) {
     std::vector<Game> frames;
-    for (int k = 0; k < count; ++k) frames.push_back(uprightFrame(game, ""));
+    for (int k = 0; k < count; ++k) frames.push_back(playFrame(game));
     return frames;
 }
 
@@ -93,13 +93,20 @@ TEST(Payback, RightLegsSettlePaysTheLeftLegsDebtFrameByFrame) {
 
 // A debt of 2.625 is used up exactly in the seventh frame: 0 is no overshoot, nothing is undone.
 TEST(Payback, DebtUsedUpExactlyIsNotUndone) {
-    std::vector<Game> frames = settleFrames(rightLegAboutToSettle(2.625f), 10);
+    Game game = rightLegAboutToSettle(2.625f);
+    std::vector<Game> frames;
+    for (int k = 0; k < 6; ++k) frames.push_back(playFrame(game));
+    // The seventh payment takes the foot below 31; the height floor after the logic raises it.
+    Game logicOnly = game;
+    holdKeys("");
+    runUprightFrame(logicOnly);
+    EXPECT_EQ(g9(logicOnly.leftLeg.height), "30.9500027");
+    for (int k = 6; k < 10; ++k) frames.push_back(playFrame(game));
     const Leg& left = frames[6].leftLeg;
     EXPECT_EQ(left.overreach, 0);
     EXPECT_EQ(g9(left.x), "139.325043");
     EXPECT_EQ(g9(left.angle), "-0.362499893");
-    // Below 31 here; the height floor that runs after this logic raises it.
-    EXPECT_EQ(g9(left.height), "30.9500027");
+    EXPECT_EQ(left.height, 31);
     EXPECT_EQ(frames[9].leftLeg.x, left.x);
     EXPECT_EQ(frames[9].leftLeg.angle, left.angle);
 }
@@ -128,8 +135,8 @@ TEST(Payback, LeftLegsLiftAndSettlePayTheRightLegsDebt) {
     game.rightLeg.angle = -5;
     game.rightLeg.overreach = 6;
     game.leftLeg.x = 150;
-    std::vector<Game> frames{uprightFrame(game, "R", 0, 1)};
-    for (int k = 1; k <= 30; ++k) frames.push_back(uprightFrame(game, ""));
+    std::vector<Game> frames{playFrame(game, "R", "D")};
+    for (int k = 1; k <= 30; ++k) frames.push_back(playFrame(game));
     EXPECT_EQ(frames[0].leftLeg.targetX, 160);
     EXPECT_EQ(g9(frames[0].rightLeg.overreach), g9(6 - 0.333333343f));
     EXPECT_EQ(g9(frames[9].leftLeg.x), "153.333282");
@@ -148,8 +155,8 @@ TEST(Payback, LeftLegsLiftAndSettlePayTheRightLegsDebt) {
     }
 }
 
-// The same through the whole frame logic: the payments take the right foot below 31 and the
-// height floor holds it there from the step's fifteenth frame on.
+// The same run: the payments take the right foot below 31 and the height floor holds it there
+// from the step's fifteenth frame on.
 TEST(Payback, SecondExampleHeightIsHeldByTheFloor) {
     Game game;
     game.rightLeg.x = 251;
@@ -157,16 +164,8 @@ TEST(Payback, SecondExampleHeightIsHeldByTheFloor) {
     game.rightLeg.angle = -5;
     game.rightLeg.overreach = 6;
     game.leftLeg.x = 150;
-    std::vector<Game> frames;
-    for (int k = 0; k <= 20; ++k) {
-        if (k == 0)
-            loadKeyScript(KeyScript{{KeyInstruction{1, "R", "D"}}});
-        else
-            holdKeys("");
-        runFrameLogic(game);
-        frames.push_back(game);
-        ++game.frameNumber;
-    }
+    std::vector<Game> frames{playFrame(game, "R", "D")};
+    for (int k = 1; k <= 20; ++k) frames.push_back(playFrame(game));
     EXPECT_GT(frames[13].rightLeg.height, 31);
     for (int k = 14; k <= 20; ++k) EXPECT_EQ(frames[k].rightLeg.height, 31) << k;
     EXPECT_EQ(g9(frames[20].rightLeg.x), "259.400085");
@@ -194,8 +193,8 @@ TEST(Payback, RunsOnlyInTheStagesOfTheOtherLegsInwardStep) {
         Leg Game::*debtor = c.rightSteps ? &Game::leftLeg : &Game::rightLeg;
         (game.*debtor).overreach = 5;
         std::string key = c.rightSteps ? "F" : "D";
-        std::vector<Game> frames{uprightFrame(game, c.arrow + key, c.rightSteps, !c.rightSteps)};
-        for (int k = 1; k <= 64; ++k) frames.push_back(uprightFrame(game, c.held ? key : ""));
+        std::vector<Game> frames{playFrame(game, c.arrow + key, key)};
+        for (int k = 1; k <= 64; ++k) frames.push_back(playFrame(game, c.held ? key : ""));
         int first = -1;
         for (int k = 0; k <= 64 && first < 0; ++k)
             if ((frames[k].*debtor).overreach != 5) first = k;
@@ -208,8 +207,8 @@ TEST(Payback, RunsOnlyInTheStagesOfTheOtherLegsInwardStep) {
 TEST(Payback, DeadlineFramePaysNothing) {
     Game game;
     game.rightLeg.overreach = 20;
-    std::vector<Game> frames{uprightFrame(game, "RD", 0, 1)};
-    for (int k = 1; k <= 30; ++k) frames.push_back(uprightFrame(game, "D"));
+    std::vector<Game> frames{playFrame(game, "RD", "D")};
+    for (int k = 1; k <= 30; ++k) frames.push_back(playFrame(game, "D"));
     EXPECT_EQ(frames[29].leftLeg.x, 167);
     EXPECT_LT(frames[29].rightLeg.overreach, frames[28].rightLeg.overreach);
     EXPECT_EQ(frames[30].leftLeg.phase, Phase::LiftIn);

@@ -17,16 +17,16 @@ namespace {
 
 using test::g9;
 using test::holdKeys;
-using test::nextFrame;
+using test::playFrame;
 
 std::string legValues(const Leg& leg) {
     return g9(leg.x) + ", " + g9(leg.height) + ", " + g9(leg.angle) + ", " + g9(leg.tilt);
 }
 
-// Splayed around a midpoint of 203 and waiting, the standing targets at 157 and 249. The debts
-// of the fall are still shown.
+// Splayed around a midpoint of 203 and waiting, the standing targets at 157 and 249, with
+// `frame` the next frame to run. The debts of the fall are still shown.
 Game splayed(int64_t frame) {
-    Game game = test::splayedStance(frame, 127, 279, static_cast<int32_t>(frame - 9));
+    Game game = test::splayedStance(frame, 127, 279, static_cast<int32_t>(frame - 10));
     game.leftLeg.overreach = 5;
     game.rightLeg.overreach = 6;
     return game;
@@ -36,44 +36,42 @@ Game splayed(int64_t frame) {
 // cuts its pull short, five frames before it would have arrived.
 TEST(PullLegIn, RightThenLeftPullStandsTheAnimalUp) {
     const int64_t S = 1000;
-    Game game = splayed(S - 1);
-    holdKeys("F");
-    nextFrame(game, 1, 0);
+    Game game = splayed(S);
+    playFrame(game, "F", "F");
     ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
     ASSERT_EQ(game.rightLeg.deadline, S + 90);
     ASSERT_EQ(game.targetBodyHeight, 71);
 
     const std::string splayedLeft = legValues(game.leftLeg);
-    nextFrame(game);
+    playFrame(game, "F");
     EXPECT_EQ(legValues(game.rightLeg), "278.662933, 33.9662933, -56.3595505, -0.134831458");
     EXPECT_EQ(legValues(game.leftLeg), splayedLeft);
     EXPECT_EQ(g9(game.bodyHeight), "58.1460686");
-    while (game.frameNumber < S + 84) nextFrame(game);
+    while (game.frameNumber <= S + 84) playFrame(game, "F");
     EXPECT_EQ(g9(game.rightLeg.x), "250.685425");  // inside its stand-up term from here on
-    while (game.frameNumber < S + 89) nextFrame(game);
+    while (game.frameNumber <= S + 89) playFrame(game, "F");
     EXPECT_EQ(legValues(game.rightLeg), "249, 31, 0, -12");
     EXPECT_EQ(g9(game.bodyHeight), "71");
-    nextFrame(game);  // S+90, the deadline: already there
+    playFrame(game, "F");  // S+90, the deadline: already there
     EXPECT_EQ(game.rightLeg.phase, Phase::Rising);
-    nextFrame(game);  // S+91: the pull ends, and its slip with it
+    playFrame(game, "F");  // S+91: the pull ends, and its slip with it
     EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
     EXPECT_EQ(game.rightLeg.deadline, S + 90);
     EXPECT_EQ(legValues(game.rightLeg), "249, 31, 0, -12");
     EXPECT_EQ(game.posture, Posture::Fallen);
 
     const int64_t S2 = S + 92;
-    holdKeys("D");
-    nextFrame(game, 0, 1);
     ASSERT_EQ(game.frameNumber, S2);
+    playFrame(game, "D", "D");
     ASSERT_EQ(game.leftLeg.phase, Phase::Rising);
     ASSERT_EQ(game.leftLeg.deadline, S2 + 90);
     ASSERT_EQ(game.targetBodyHeight, 84);
-    while (game.frameNumber < S2 + 83) nextFrame(game);
+    while (game.frameNumber <= S2 + 83) playFrame(game, "D");
     EXPECT_EQ(legValues(game.leftLeg), "154.977554, 31.2022514, 3.84269476, 11.1910095");
     EXPECT_EQ(g9(game.bodyHeight), "83.1235886");
     EXPECT_EQ(game.posture, Posture::Fallen);
 
-    nextFrame(game);
+    playFrame(game, "D");
     EXPECT_EQ(game.posture, Posture::Upright);
     EXPECT_EQ(legValues(game.leftLeg), "155.314636, 31.1685429, 3.20224571, 0");
     EXPECT_EQ(legValues(game.rightLeg), "249, 31, 0, 0");
@@ -102,14 +100,12 @@ TEST(PullLegIn, InwardArrowShortensThePullEveryFrame) {
     const int64_t S = 2000;
     for (const Case& c : cases) {
         SCOPED_TRACE("n " + std::to_string(c.n));
-        Game game = splayed(S - 1);
+        Game game = splayed(S);
         game.rightLeg.x = c.x;
-        holdKeys("");
-        nextFrame(game, 1, 0);
+        playFrame(game, "", "F");
         ASSERT_EQ(game.rightLeg.deadline, S + c.n);
-        holdKeys("FL");
         for (int64_t k = 1; k < c.ends; ++k) {
-            nextFrame(game);
+            playFrame(game, "FL");
             ASSERT_EQ(game.rightLeg.phase, Phase::Rising) << "S+" << k;
             EXPECT_EQ(game.rightLeg.deadline, S + c.n - k) << "S+" << k;
             EXPECT_EQ(game.rightLeg.x == 249, k >= c.arrives) << "S+" << k;
@@ -118,7 +114,7 @@ TEST(PullLegIn, InwardArrowShortensThePullEveryFrame) {
                 EXPECT_EQ(g9(game.bodyHeight), "71") << "S+" << k;
             }
         }
-        nextFrame(game);
+        playFrame(game, "FL");
         EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
         EXPECT_EQ(game.rightLeg.deadline, S + c.ends - 1);
     }
@@ -187,18 +183,18 @@ TEST(PullLegIn, LetGoMovesADeadlineAheadToFourFrames) {
 // its limit, so the leg is Planted at once, nothing having moved.
 TEST(PullLegIn, TapEndsInTheNextFrameWithoutMoving) {
     const int64_t S = 4000;
-    Game game = splayed(S - 1);
-    holdKeys("");
-    nextFrame(game, 1, 0);
+    Game game = splayed(S);
+    playFrame(game, "", "F");
     ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
 
-    game.frameNumber = S + 1;
+    // Frame S+1 a stage at a time, for the deadline between the two.
+    ASSERT_EQ(game.frameNumber, S + 1);
     pullLegIn(game, kRightSide);
     EXPECT_EQ(game.rightLeg.phase, Phase::Slipping);
     EXPECT_EQ(game.rightLeg.deadline, S + 5);
     slipLeg(game, kRightSide);
 
-    Game unmoved = splayed(S - 1);
+    Game unmoved = splayed(S);
     unmoved.frameNumber = S + 1;
     unmoved.rightLeg.deadline = S;
     unmoved.targetBodyHeight = 71;
@@ -221,15 +217,13 @@ TEST(PullLegIn, PullFromOnOrPastTheTargetEndsAtOnce) {
     const int64_t S = 5000;
     for (const Case& c : cases) {
         SCOPED_TRACE("right at " + g9(c.rightX) + ", left at " + g9(c.leftX));
-        Game game = splayed(S - 1);
+        Game game = splayed(S);
         game.rightLeg.x = c.rightX;
         game.leftLeg.x = c.leftX;
-        holdKeys("F");
-        nextFrame(game, 1, 0);
+        playFrame(game, "F", "F");
         ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
         ASSERT_LE(game.rightLeg.deadline, S);
-        holdKeys("FL");
-        nextFrame(game);
+        playFrame(game, "FL");
         EXPECT_EQ(game.rightLeg.phase, Phase::Planted);
         EXPECT_EQ(game.rightLeg.deadline, S);
         EXPECT_EQ(game.posture, c.standsUp ? Posture::Upright : Posture::Fallen);
@@ -292,17 +286,15 @@ TEST(TestStandUp, NeedsBothLegsWithinTwoPixelsOfTheirStandingX) {
 // leg's frames, and the two legs pass the stand-up test together.
 TEST(PullLegIn, BothLegsPulledTogetherStandUpTogether) {
     const int64_t S = 7000;
-    Game game = splayed(S - 1);
-    holdKeys("");
-    nextFrame(game, 1, 1);
+    Game game = splayed(S);
+    playFrame(game, "", "FD");
     ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
     ASSERT_EQ(game.leftLeg.phase, Phase::Rising);
-    holdKeys("FD");
-    while (game.frameNumber < S + 83) nextFrame(game);
+    while (game.frameNumber <= S + 83) playFrame(game, "FD");
     EXPECT_EQ(game.posture, Posture::Fallen);
     EXPECT_GT(game.rightLeg.x, 251);
     EXPECT_LT(game.leftLeg.x, 155);
-    nextFrame(game);
+    playFrame(game, "FD");
     EXPECT_EQ(game.posture, Posture::Upright);
     EXPECT_LT(game.rightLeg.x, 251);
     EXPECT_GT(game.leftLeg.x, 155);

@@ -13,6 +13,7 @@
 #include "image.h"
 #include "platform.h"
 #include "run.h"
+#include "run_script.h"
 #include "screen.h"
 #include "script_backend.h"
 #include "state.h"
@@ -42,11 +43,7 @@ struct FirstFrame {
 const FirstFrame& firstFrame() {
     static FirstFrame* frame = [] {
         auto* f = new FirstFrame;
-        loadKeyScript(KeyScript{{KeyInstruction{1, "", ""}}}, [f] { f->canvas = screenCanvas(); });
-        try {
-            runGame(f->game);
-        } catch (const ScriptEnded&) {
-        }
+        test::runScript(f->game, "1 -\n", [f] { f->canvas = screenCanvas(); });
         return f;
     }();
     return *frame;

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "fall.h"
-#include "fallen.h"
 #include "game_fixture.h"
 #include "replay.h"
 
@@ -14,17 +12,7 @@ namespace plod {
 namespace {
 
 using test::g9;
-using test::holdKeys;
-
-// One frame's logic at the game's current frame number, then the count.
-void playFrame(Game& game) {
-    game.pressesF = 0;
-    game.pressesD = 0;
-    if (game.posture == Posture::Fallen) runFallenFrame(game);
-    applyHeightFloor(game);
-    testForFall(game);
-    ++game.frameNumber;
-}
+using test::playFrame;
 
 std::string values(const Leg& leg, float bodyHeight) {
     return g9(leg.x) + " " + g9(leg.height) + " " + g9(leg.angle) + " " + g9(leg.tilt) + " " +
@@ -54,7 +42,6 @@ TEST(SlipLeg, LetGoPullSlipsBackFourFramesThenRests) {
                      .tilt = -4};
     game.bodyHeight = 62;
     game.targetBodyHeight = 71;
-    holdKeys("");
     const char* rows[] = {
         "290.25 33.0250015 -38.4749985 -3.9000001 61.8875008",
         "290.587494 33.0587502 -39.1162491 -3.7650001 61.7356262",
@@ -100,7 +87,6 @@ TEST(SlipLeg, AngleAtOrBeyondTheLimitEndsTheSlipInTheSwitchFrame) {
         leg.phase = Phase::Rising;
         leg.deadline = E + 30;
         game.targetBodyHeight = 71;
-        holdKeys("");
         Game unmoved = game;
         playFrame(game);
         EXPECT_EQ(leg.phase, c.steps ? Phase::Slipping : Phase::Planted);

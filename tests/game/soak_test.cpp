@@ -17,6 +17,7 @@
 #include "platform.h"
 #include "replay.h"
 #include "run.h"
+#include "run_script.h"
 #include "script_backend.h"
 
 namespace plod {
@@ -250,8 +251,8 @@ struct Watch {
 };
 
 // Runs the frame's logic over the script, the scripted keyboard moved on by the frame wait's
-// Escape query and the presentation as in the game. The drawing is left out: it costs about half
-// a millisecond a frame, and the whole-loop run below covers it.
+// Escape query and the presentation as in the game. The drawing, which the whole-loop run below
+// covers, is left out to keep a million frames quick.
 Watch soak(const KeyScript& script) {
     Game game;
     Watch watch;
@@ -304,11 +305,7 @@ TEST(Soak, RandomKeysThroughTheWholeFrameLoop) {
     constexpr int64_t kFrames = 2500;
     Game game;
     Watch watch;
-    loadKeyScript(randomScript(7u, kFrames), [&] { watch.see(game); });
-    try {
-        runGame(game);
-    } catch (const ScriptEnded&) {
-    }
+    test::runScript(game, randomScript(7u, kFrames), [&] { watch.see(game); });
     EXPECT_EQ(watch.frames, kFrames);
     EXPECT_TRUE(watch.broken.empty()) << brokenRules(watch);
 }

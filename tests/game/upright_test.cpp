@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "run.h"
+#include "run_script.h"
 #include "script_backend.h"
 #include "state.h"
 
@@ -153,19 +153,9 @@ TEST(StartRules, HoldingTheKeyWithoutANewPressStartsNothing) {
 
 // The held-key queries of every frame of a script, in the order the frame made them.
 std::vector<std::string> queriesOf(const std::string& text) {
-    std::istringstream in(text);
-    KeyScriptResult parsed = parseKeyScript(in);
     std::vector<std::string> queries;
-    if (!parsed.script) {
-        ADD_FAILURE() << parsed.error;
-        return queries;
-    }
     Game game;
-    loadKeyScript(std::move(*parsed.script), [&] { queries.push_back(heldQueriesThisFrame()); });
-    try {
-        runGame(game);
-    } catch (const ScriptEnded&) {
-    }
+    test::runScript(game, text, [&] { queries.push_back(heldQueriesThisFrame()); });
     return queries;
 }
 

@@ -20,6 +20,7 @@
 #include "png_write.h"
 #include "replay.h"
 #include "run.h"
+#include "run_script.h"
 #include "screen.h"
 #include "script_backend.h"
 
@@ -75,15 +76,9 @@ const char kScript[] = "1 R F\n4 R\n";
 
 // The canvas of every frame of kScript at the frame wait, where the pictures are taken.
 std::vector<Canvas> canvasesAsDrawn() {
-    std::istringstream in(kScript);
-    KeyScriptResult parsed = parseKeyScript(in);
     std::vector<Canvas> canvases;
     Game game;
-    loadKeyScript(std::move(*parsed.script), [&] { canvases.push_back(screenCanvas()); });
-    try {
-        runGame(game);
-    } catch (const ScriptEnded&) {
-    }
+    test::runScript(game, kScript, [&] { canvases.push_back(screenCanvas()); });
     stopTickTimer(game.frameTimer);
     releaseTickTimer(game.frameTimer);
     return canvases;
