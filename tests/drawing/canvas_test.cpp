@@ -357,6 +357,107 @@ TEST(CanvasSprite, SpritesOffTheCanvasDrawOnlyWhatIsOnIt) {
     EXPECT_EQ(coveredBy(flat, 0xFF000000u).count, 0);
 }
 
+// A patterned canvas with one more row of pixels after its last, outside its height: a write
+// one row past the end, or one column past the right edge (wrapping onto the next row's start),
+// changes a pixel that a comparison of the whole buffer sees.
+Canvas guardedCanvas(int width, int height) {
+    Canvas canvas = patternedCanvas(width, height + 1);
+    canvas.height = height;
+    return canvas;
+}
+
+// Flush with each edge the sprite's last column or row is drawn; straddling it, the part on the
+// canvas is; one pixel further out, nothing is, and nowhere else does a pixel change.
+TEST(CanvasSprite, ClipsExactlyAtEachEdgeOfTheCanvas) {
+    constexpr int kWidth = 8, kHeight = 6;
+    std::vector<Rgba> colours;
+    for (int k = 0; k < 9; ++k)
+        colours.push_back({static_cast<uint8_t>(k * 40 + 10), static_cast<uint8_t>(200 - k * 20),
+                           static_cast<uint8_t>(50 + k), 255});
+    struct Position {
+        int x, y;
+    };
+    const Position positions[] = {
+        {5, 1}, {6, 1},  {8, 1},                              // right: flush, straddling, just past
+        {1, 3}, {1, 4},  {1, 6},                              // bottom
+        {0, 1}, {-1, 1}, {-3, 1},                             // left
+        {1, 0}, {1, -1}, {1, -3},                             // top
+        {6, 4}, {5, 3},  {-1, -1}, {6, -1}, {-1, 4}, {8, 6},  // corners
+    };
+    for (bool filtered : {false, true}) {
+        // At a whole-number offset each covered pixel takes exactly one image pixel, filtered too.
+        const Sprite sprite = spriteOf(3, 3, colours, 0, 0, filtered);
+        for (const Position& at : positions) {
+            Canvas canvas = guardedCanvas(kWidth, kHeight);
+            Canvas expected = canvas;
+            for (int j = std::max(at.y, 0); j < std::min(at.y + 3, kHeight); ++j)
+                for (int i = std::max(at.x, 0); i < std::min(at.x + 3, kWidth); ++i) {
+                    const Rgba& p = colours[static_cast<size_t>(j - at.y) * 3 + (i - at.x)];
+                    expected.pixels[static_cast<size_t>(j) * kWidth + i] = packRgb(p.r, p.g, p.b);
+                }
+            canvasSprite(canvas, sprite, static_cast<float>(at.x), static_cast<float>(at.y));
+            EXPECT_EQ(canvas.pixels, expected.pixels)
+                << "at (" << at.x << ", " << at.y << ")" << (filtered ? " filtered" : "");
+        }
+    }
+}
+
+// Every way a pixel is taken from the image (the one-pixel image, a run of equal pixels, nearest,
+// the filter's blend) draws an alpha of 128 and leaves 127 alone, whatever the colour: black at
+// 128 is the one pixel whose four bytes read as exactly one half.
+TEST(CanvasSprite, AlphaOfExactlyOneHalfIsDrawnByEverySampler) {
+    struct Kind {
+        const char* name;
+        int width, height;
+        bool filtered;
+        float scaleX, scaleY, rotation;
+    };
+    const Kind kinds[] = {
+        {"one pixel", 1, 1, false, 1, 1, 0},
+        {"one pixel, filtered and stretched", 1, 1, true, 3, 2, 0},
+        {"nearest", 3, 3, false, 1, 1, 0},
+        {"filtered", 3, 3, true, 1, 1, 0},
+        {"filtered, turned and scaled", 3, 3, true, 2, 2, 90},
+        {"nearest, turned and scaled", 3, 3, false, 1.5f, 2, 180},
+    };
+    const Rgba colours[] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {10, 20, 30, 0}};
+    for (const Kind& kind : kinds)
+        for (int alpha : {127, 128, 255})
+            for (Rgba colour : colours) {
+                colour.a = static_cast<uint8_t>(alpha);
+                const Sprite sprite = spriteOf(
+                    kind.width, kind.height,
+                    std::vector<Rgba>(static_cast<size_t>(kind.width) * kind.height, colour), 0.5f,
+                    0.5f, kind.filtered);
+                Canvas canvas = turnedCanvas(kind.rotation, kind.scaleX, kind.scaleY);
+                Canvas expected = canvas;
+                referenceSprite(expected, sprite, 7, 5);
+                canvasSprite(canvas, sprite, 7, 5);
+                SCOPED_TRACE(testing::Message()
+                             << kind.name << ", alpha " << alpha << ", colour " << int{colour.r}
+                             << "," << int{colour.g} << "," << int{colour.b});
+                const int changed = countDifferences(canvas, turnedCanvas(0, 1, 1));
+                EXPECT_EQ(changed > 0, alpha >= 128);
+                EXPECT_EQ(countDifferences(canvas, expected), 0);
+            }
+    // The filter's blend of two alphas is rounded before the test: halfway between 0 and 255
+    // is 127.5, which rounds to 128 and is drawn; between 0 and 254 it is 127, left alone.
+    struct Blend {
+        uint8_t left, right;
+        bool drawn;
+    };
+    for (const Blend& b : {Blend{0, 255, true}, Blend{0, 254, false}, Blend{1, 255, true},
+                           Blend{255, 0, true}, Blend{254, 0, false}}) {
+        const Sprite sprite = spriteOf(2, 1, {{0, 0, 0, b.left}, {0, 0, 0, b.right}}, 0, 0, true);
+        Canvas canvas = patternedCanvas(8, 4);
+        const Canvas before = canvas;
+        // The centre of column 3 maps to u = 1, midway between the two image pixels' centres.
+        canvasSprite(canvas, sprite, 2.5f, 1);
+        EXPECT_EQ(canvas.pixel(3, 1) != before.pixel(3, 1), b.drawn)
+            << int{b.left} << " and " << int{b.right};
+    }
+}
+
 // A NaN or infinite rotation, scale, position or handle has no pixels to cover, and converting
 // it to a pixel index would be undefined.
 TEST(CanvasSprite, NonFiniteInputDrawsNothing) {
@@ -491,6 +592,56 @@ TEST(CanvasSegment, TheEndPointsPixelIsDrawnOnlyWithLastPixel) {
                 if (canvas.pixel(i, j) != 0xFF000000u) drawn.insert({i, j});
         std::set<std::pair<int, int>> expected(k.pixels.begin(), k.pixels.end());
         EXPECT_EQ(drawn, expected)
+            << "(" << k.x1 << "," << k.y1 << ")-(" << k.x2 << "," << k.y2 << ")";
+    }
+}
+
+// The pixel on the last column (or row) a line reaches is drawn, the one just past it is not,
+// and no other pixel changes: a column one past the right edge would wrap onto the start of the
+// next row, a row one past the bottom would land after the buffer.
+TEST(CanvasSegment, ClipsExactlyAtEachEdgeOfTheCanvas) {
+    constexpr int kWidth = 8, kHeight = 6;
+    struct Case {
+        float x1, y1, x2, y2;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    auto run = [](int fromI, int toI, int fromJ, int toJ) {
+        std::vector<std::pair<int, int>> pixels;
+        for (int j = fromJ; j <= toJ; ++j)
+            for (int i = fromI; i <= toI; ++i) pixels.push_back({i, j});
+        return pixels;
+    };
+    const Case cases[] = {
+        // Right edge: on the last column, on the one past it, steep across it, level beyond it.
+        {7, 1, 7, 4, run(7, 7, 1, 4)},
+        {8, 1, 8, 4, {}},
+        {6, 0, 10, 8, {{6, 0}, {7, 1}, {7, 2}}},
+        {0, 2, 30, 2, run(0, 7, 2, 2)},
+        // Bottom edge.
+        {1, 5, 4, 5, run(1, 4, 5, 5)},
+        {1, 6, 4, 6, {}},
+        {0, 3, 8, 7, {{0, 3}, {1, 4}, {2, 4}, {3, 5}, {4, 5}}},
+        {3, 0, 3, 30, run(3, 3, 0, 5)},
+        // Left edge.
+        {0, 1, 0, 4, run(0, 0, 1, 4)},
+        {-1, 1, -1, 4, {}},
+        {1, 0, -3, 8, {{1, 0}, {1, 1}, {0, 2}, {0, 3}}},
+        {-30, 4, 5, 4, run(0, 5, 4, 4)},
+        // Top edge.
+        {1, 0, 4, 0, run(1, 4, 0, 0)},
+        {1, -1, 4, -1, {}},
+        {0, 2, 8, -2, {{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 0}, {5, 0}}},
+        {6, -30, 6, 3, run(6, 6, 0, 3)},
+        // Through the bottom-right corner pixel and on past it.
+        {2, 0, 9, 7, {{2, 0}, {3, 1}, {4, 2}, {5, 3}, {6, 4}, {7, 5}}},
+    };
+    for (const Case& k : cases) {
+        Canvas canvas = guardedCanvas(kWidth, kHeight);
+        Canvas expected = canvas;
+        for (auto [i, j] : k.pixels)
+            expected.pixels[static_cast<size_t>(j) * kWidth + i] = packRgb(255, 255, 255);
+        canvasSegment(canvas, k.x1, k.y1, k.x2, k.y2, true);
+        EXPECT_EQ(canvas.pixels, expected.pixels)
             << "(" << k.x1 << "," << k.y1 << ")-(" << k.x2 << "," << k.y2 << ")";
     }
 }

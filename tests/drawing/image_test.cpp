@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "canvas.h"
 #include "embedded_artwork.h"
 #include "embedded_files.h"
 #include "game_fixture.h"
@@ -414,6 +415,48 @@ TEST(DecodePngCorpus, BadFilesGiveNothing) {
     for (const auto& [what, bytes] : cases) expectNothing(bytes, bytes.size(), what);
 }
 
+// A header declaring more pixel data than the file's bytes could inflate to is refused with its
+// own reason, before the pixels are allocated or any of their data is read: the same reason comes
+// when the file stops right after the data chunk's header. Deflate turns a byte into at most 1032.
+TEST(DecodePngCorpus, ADeclaredSizeTheDataCannotHoldIsRefusedBeforeThePixelsAreTaken) {
+    const std::string kCannotHold = "the declared size needs more data than the file can hold";
+    const std::string kTooLarge = "the image is larger than 16384 by 16384 pixels";
+    auto file = [](std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
+        Bytes out = kSignature;
+        appendChunk(out, "IHDR", ihdr(width, height, bitDepth, colourType));
+        appendChunk(out, "IDAT", deflate(Bytes(64, 0)));
+        appendChunk(out, "IEND", {});
+        return out;
+    };
+    Bytes cutAfterDataHeader = file(12000, 12000, 8, 6);
+    cutAfterDataHeader.resize(8 + 25 + 8);  // signature, IHDR, the IDAT's length and type
+    // An 8-bit grey column holds one byte a pixel, so 1032 rows for each byte of the file is the
+    // most it may declare. The file's size does not depend on the sizes it declares.
+    const auto most = static_cast<std::uint32_t>(1032 * file(1, 1, 8, 0).size());
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"12000 by 12000 RGBA from a few bytes", file(12000, 12000, 8, 6), kCannotHold},
+        {"cut after the data chunk's header", cutAfterDataHeader, kCannotHold},
+        {"one bit a pixel, within the pixel limit", file(16384, 16384, 1, 0), kCannotHold},
+        {"one byte more than the file can hold", file(1, most + 1, 8, 0), kCannotHold},
+        {"one column more than the pixel limit", file(16385, 16384, 8, 6), kTooLarge},
+    };
+    for (const Case& c : cases) {
+        ImageResult r = decode(c.bytes);
+        EXPECT_FALSE(r.image) << c.what;
+        EXPECT_EQ(r.error, c.reason) << c.what;
+    }
+    // At the limit itself the size passes; the missing pixel data is what fails.
+    ImageResult atLimit = decode(file(1, most, 8, 0));
+    EXPECT_FALSE(atLimit.image);
+    EXPECT_FALSE(atLimit.error.empty());
+    EXPECT_NE(atLimit.error, kCannotHold);
+}
+
 TEST(DecodePngCorpus, EmptyBufferGivesNothing) {
     ImageResult none = decodePng(nullptr, 0);
     EXPECT_FALSE(none.image);
@@ -559,6 +602,63 @@ TEST_F(LoadSpriteTest, UnknownOrBadFilesGiveNothing) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     // Names are exact here too.
     EXPECT_EQ(loadSprite("Truncated.png", -1), nullptr);
+}
+
+// The alpha a file stores, whatever its colour type, reaches the canvas as the test of one half:
+// 127 is left alone, 128 and 255 are drawn. The pixels are black, so that at 128 the alpha is the
+// pixel's only byte that is not zero, and come in runs of three, so that equal neighbours are
+// sampled as well as different ones.
+TEST_F(LoadSpriteTest, AStoredAlphaOfOneHalfIsDrawnAndJustBelowIsNot) {
+    const int alphas[] = {127, 128, 255};
+    struct Case {
+        const char* name;
+        int bitDepth, colourType;
+        Bytes pixels[3];  // one pixel's bytes for each of the alphas
+        std::vector<Chunk> chunks;
+    };
+    const Case cases[] = {
+        {"RGBA", 8, 6, {{0, 0, 0, 127}, {0, 0, 0, 128}, {0, 0, 0, 255}}, {}},
+        {"grey and alpha", 8, 4, {{0, 127}, {0, 128}, {0, 255}}, {}},
+        // The low byte of a 16-bit alpha is dropped: 0x7FFF is 127, 0x8000 is 128.
+        {"16-bit RGBA",
+         16,
+         6,
+         {{0, 0, 0, 0, 0, 0, 0x7F, 0xFF},
+          {0, 0, 0, 0, 0, 0, 0x80, 0x00},
+          {0, 0, 0, 0, 0, 0, 0xFF, 0xFF}},
+         {}},
+        {"palette with transparency",
+         8,
+         3,
+         {{0}, {1}, {2}},
+         {{"PLTE", Bytes(9, 0)}, {"tRNS", {127, 128, 255}}}},
+    };
+    static std::vector<Bytes> files;  // registered files must outlive the test's loads
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes scanlines;
+        for (int row = 0; row < 2; ++row)
+            for (const Bytes& pixel : c.pixels)
+                for (int k = 0; k < 3; ++k)
+                    scanlines.insert(scanlines.end(), pixel.begin(), pixel.end());
+        files.push_back(makePng({9, 2, c.bitDepth, c.colourType, scanlines, c.chunks}));
+        const std::string name = std::string(c.name) + ".png";
+        ASSERT_EQ(registerEmbeddedFile(name.c_str(), files.back().data(), files.back().size()), 1);
+        const Sprite* sprite = loadSprite(name.c_str(), -1);
+        ASSERT_TRUE(sprite);
+        Canvas canvas(16, 6);
+        for (std::size_t k = 0; k < canvas.pixels.size(); ++k)
+            canvas.pixels[k] = packRgb(200, 100, static_cast<int>(k));
+        const Canvas before = canvas;
+        canvasSprite(canvas, *sprite, 3, 2);
+        for (int j = 0; j < canvas.height; ++j)
+            for (int i = 0; i < canvas.width; ++i) {
+                const bool covered = i >= 3 && i < 12 && j >= 2 && j < 4;
+                const bool drawn = covered && alphas[(i - 3) / 3] >= 128;
+                EXPECT_EQ(canvas.pixel(i, j), drawn ? packRgb(0, 0, 0) : before.pixel(i, j))
+                    << i << "," << j;
+            }
+    }
 }
 
 // ---- the game's artwork ----
