@@ -8,12 +8,14 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "png_write.h"
 #include "replay.h"
 #include "whole_number.h"
 
@@ -33,8 +35,8 @@ Script (standard input), one instruction a line:   COUNT KEYS [PRESSES]
   PRESSES  optional, letters of F D E, each a press counted once at the start of the
            line (FF: two presses of F)
   # starts a comment; blank lines are ignored. A line longer than 4096 bytes (its
-  newline not counted) is malformed, whatever it holds: no more presses than that fit
-  on one line. An Escape press ends the run after that frame's line.
+  end, LF or CR LF, not counted) is malformed, whatever it holds: no more presses than
+  that fit on one line. An Escape press ends the run after that frame's line.
 
 Output (standard output), one line a frame, 26 fields:
   frameNumber posture bodyHeight targetBodyHeight, then for the left leg and then the
@@ -49,9 +51,17 @@ Options:
   --queries   before each state line, a line "Q frameNumber LETTERS": the held-key
               queries of the frame's logic in order, letters F D L R, or - for none
   --png DIR   write each frame's picture as DIR/frame-NNNNNN.png (the frame number,
-              six digits at least); DIR must not be empty. A picture is first made
-              as a new file named with .part added, then renamed; where that name
-              is taken already, by anything, the tool stops with status 1
+              six digits at least); DIR must be a folder the tool can write in, which
+              is checked before anything else: if not, status 1 and nothing runs.
+              A picture is written first under a hidden name of the run's own in DIR,
+              .frame-NNNNNN.png.PID.K.part (PID the tool's process id, K from 0 up),
+              always a file made new: a name that is taken, by anything, is neither
+              followed nor overwritten but passed over for the next K. Once complete
+              it is renamed to its frame's name, replacing what is there, so runs at
+              once into one DIR all finish and the last to rename a frame wins. On
+              SIGINT, SIGTERM or SIGHUP the picture being written is removed and the
+              tool ends by that signal; one killed outright (SIGKILL, a power cut)
+              can leave its hidden file behind, which stops no later run
   --every N   with --png, only the frames whose number is a multiple of N, a whole
               number from 1 to 2147483647
   -h, --help  print this help and exit
@@ -59,9 +69,12 @@ Options:
 
 Exit status:
   0    the script ended, or Escape was pressed
-  1    the script could not be read, or the output or a picture could not be written
-       (a full disk, or the file-size limit); no partial picture is left
-  2    a usage error, or a malformed script line (before any frame runs)
+  1    DIR cannot take pictures (before any frame runs), the script could not be
+       read, or the output or a picture could not be written (a full disk, or the
+       file-size limit); no partial picture is left
+  2    a usage error (the argument and what is wrong with it, then the usage), or a
+       malformed script line (before any frame runs)
+  129, 130, 143  ended by SIGHUP, SIGINT or SIGTERM (as a shell reports it)
   141  killed by SIGPIPE: the reader of the output went away (plod_replay | head -1),
        as for any filter
 )";
@@ -71,33 +84,60 @@ enum class Action { Run, Help, Usage };
 struct Command {
     Action action = Action::Run;
     plod::ReplayOptions options;
+    std::string problem;  // with Usage: the argument and what is wrong with it
 };
+
+// An argument as a message shows it: in quotes, each byte outside printable ASCII and each quote
+// or backslash as \xNN, so that the message stays one printable line.
+std::string quoted(const std::string& arg) {
+    std::string text = "'";
+    for (const char c : arg) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F || byte == '\'' || byte == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            text += escaped;
+        } else {
+            text += c;
+        }
+    }
+    return text + "'";
+}
 
 Command parseArguments(int argc, char** argv) {
     Command command;
-    const Command usage{Action::Usage, {}};
+    auto usage = [](std::string problem) { return Command{Action::Usage, {}, std::move(problem)}; };
     bool queries = false, png = false, every = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") return {Action::Help, {}};
+        if (arg == "-h" || arg == "--help") return {Action::Help, {}, {}};
         if (arg == "--queries") {
-            if (std::exchange(queries, true)) return usage;
+            if (std::exchange(queries, true)) return usage("--queries: given twice");
             command.options.queries = true;
         } else if (arg == "--png") {
-            if (std::exchange(png, true) || i + 1 == argc) return usage;
+            if (std::exchange(png, true)) return usage("--png: given twice");
+            if (i + 1 == argc) return usage("--png: the folder DIR is missing after it");
             command.options.pngDir = argv[++i];
-            if (command.options.pngDir.empty()) return usage;
+            if (command.options.pngDir.empty()) return usage("--png '': DIR must not be empty");
         } else if (arg == "--every") {
-            if (std::exchange(every, true) || i + 1 == argc) return usage;
-            // A whole number from 1 to 2147483647.
+            if (std::exchange(every, true)) return usage("--every: given twice");
+            if (i + 1 == argc) return usage("--every: the number N is missing after it");
             const std::optional<int64_t> n = plod::parseWholeNumber(argv[++i], INT32_MAX);
-            if (!n || *n < 1) return usage;
+            if (!n || *n < 1)
+                return usage("--every " + quoted(argv[i]) +
+                             ": N must be a whole number from 1 to 2147483647");
             command.options.every = *n;
+        } else if (arg.rfind("--png=", 0) == 0 || arg.rfind("--every=", 0) == 0 ||
+                   arg.rfind("--queries=", 0) == 0) {
+            return usage(quoted(arg) + ": unknown option; a value goes after a space, as in " +
+                         "--png DIR");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage(quoted(arg) + ": unknown option");
         } else {
-            return usage;
+            return usage(quoted(arg) + ": unexpected argument; the script comes on standard input");
         }
     }
-    if (every && !png) return usage;
+    if (every && !png) return usage("--every: only with --png");
     return command;
 }
 
@@ -112,10 +152,39 @@ void holdClosedStandardStreams() {
     }
 }
 
+// SIGINT, SIGTERM and SIGHUP remove the picture being written, then end the tool by that same
+// signal, so that its parent sees what ended it. A signal ignored at start (nohup) stays so.
+void endOnStopSignal(int signal) {
+    plod::removeFileInProgress();
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    std::raise(signal);
+    _exit(128 + signal);
+}
+
+void catchStopSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old = {};
+        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action = {};
+        action.sa_handler = endOnStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, other);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
+    catchStopSignals();
     // Past the file-size limit a write then fails with EFBIG, as on a full disk, and the tool
     // says so and removes its partial picture, instead of dying of the signal.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -123,7 +192,8 @@ int main(int argc, char** argv) {
     const Command command = parseArguments(argc, argv);
     switch (command.action) {
     case Action::Usage:
-        std::cerr << kUsage
+        std::cerr << "plod_replay: " << command.problem << "\n"
+                  << kUsage
                   << "run 'plod_replay --help' for the script, the output and the "
                      "exit statuses\n";
         return 2;

@@ -1,12 +1,16 @@
-// PNG writing with libpng into memory, then one file write under a temporary name.
+// PNG writing with libpng into memory, then one file write under a temporary name of the
+// process's own.
 #include "png_write.h"
 
 #include <fcntl.h>
 #include <png.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -96,6 +100,98 @@ std::vector<unsigned char> encodePng(const Canvas& canvas, std::string* error) {
     return std::move(state.out);
 }
 
+namespace {
+
+// The temporary file being made, for removeFileInProgress in a signal handler: a fixed buffer,
+// since the handler must not allocate, set and cleared only with the stop signals held off.
+char gInProgress[4096 + 64];
+volatile std::sig_atomic_t gHaveInProgress = 0;
+
+// Holds off SIGINT, SIGTERM and SIGHUP for its lifetime.
+class StopSignalsHeld {
+public:
+    StopSignalsHeld() {
+        sigset_t stop;
+        sigemptyset(&stop);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signal);
+        pthread_sigmask(SIG_BLOCK, &stop, &old_);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+private:
+    sigset_t old_;
+};
+
+// Makes a new file under the first free partialName of `path` and notes it as in progress;
+// returns its descriptor, or -1 with the reason in errno.
+int createPartial(const std::string& path, std::string& partial) {
+    for (int attempt = 0; attempt < kPartialNameTries; ++attempt) {
+        partial = partialName(path, attempt);
+        if (partial.size() >= sizeof gInProgress) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        StopSignalsHeld held;
+        // Made new or not at all: whatever holds the name (a file left by a run that was
+        // killed outright, or a symbolic link to someone's file) is left as it is.
+        const int fd =
+            ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd != -1) {
+            std::memcpy(gInProgress, partial.c_str(), partial.size() + 1);
+            gHaveInProgress = 1;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Ends the file in progress: renamed to `path` when given, else removed. Returns false, with the
+// reason in errno, if the rename fails; the file is removed then.
+bool finishPartial(const std::string& partial, const char* path) {
+    StopSignalsHeld held;
+    gHaveInProgress = 0;
+    if (path && std::rename(partial.c_str(), path) == 0) return true;
+    const int why = errno;
+    ::unlink(partial.c_str());
+    errno = why;
+    return false;
+}
+
+}  // namespace
+
+std::string partialName(const std::string& path, int attempt) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, base) + "." + path.substr(base) + "." + std::to_string(::getpid()) +
+           "." + std::to_string(attempt) + ".part";
+}
+
+void removeFileInProgress() {
+    if (gHaveInProgress) ::unlink(gInProgress);
+}
+
+bool canWriteInto(const std::string& dir, std::string* error) {
+    struct stat info = {};
+    const int why = ::stat(dir.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (why != 0) {
+        if (error) *error = std::strerror(why);
+        return false;
+    }
+    std::string partial;
+    const int fd = createPartial(dir + "/plod_replay", partial);
+    if (fd == -1) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    finishPartial(partial, nullptr);
+    return true;
+}
+
 bool writePng(const Canvas& canvas, const std::string& path, std::string* error) {
     std::vector<unsigned char> bytes = encodePng(canvas, error);
     if (bytes.empty()) {
@@ -104,30 +200,31 @@ bool writePng(const Canvas& canvas, const std::string& path, std::string* error)
     }
     // The picture takes its name only once it is complete: a full disk or a size limit must not
     // leave a truncated file that looks like a frame, nor destroy one that was there before.
-    const std::string partial = path + ".part";
-    auto fail = [&](const std::string& failed, int why, bool created) {
-        if (created) std::remove(partial.c_str());
-        if (error) *error = failed + ": " + std::strerror(why);
+    auto fail = [&](int why) {
+        if (error) *error = path + ": " + std::strerror(why);
         return false;
     };
-    // Made new or not at all: whatever already holds the name (a file left by a run that was
-    // killed, or a symbolic link to someone's file) is neither followed nor overwritten.
-    const int fd =
-        ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd == -1) return fail(partial, errno, false);
+    std::string partial;
+    const int fd = createPartial(path, partial);
+    if (fd == -1) return fail(errno);
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         const int why = errno;
         ::close(fd);
-        return fail(partial, why, true);
+        finishPartial(partial, nullptr);
+        return fail(why);
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int writeErrno = errno;
     // The stream's buffer holds the end of the file, or all of a small one, until the close:
     // a full disk or a size limit can show only there.
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) return fail(partial, written ? errno : writeErrno, true);
-    if (std::rename(partial.c_str(), path.c_str()) != 0) return fail(path, errno, true);
+    const int closeErrno = errno;
+    if (!written || !closed) {
+        finishPartial(partial, nullptr);
+        return fail(written ? closeErrno : writeErrno);
+    }
+    if (!finishPartial(partial, path.c_str())) return fail(errno);
     return true;
 }
 

@@ -57,6 +57,14 @@ std::string stateLine(const Game& game) {
 
 int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
               const ReplayOptions& options) {
+    // A folder that cannot take the pictures is told before the script is read, not after the
+    // frames up to the first picture have gone out.
+    std::string unwritable;
+    if (!options.pngDir.empty() && !canWriteInto(options.pngDir, &unwritable)) {
+        err << "plod_replay: cannot write pictures in " << options.pngDir << ": " << unwritable
+            << "\n";
+        return 1;
+    }
     KeyScriptResult parsed = parseKeyScript(scriptIn);
     if (parsed.unreadable) {
         err << "plod_replay: cannot read the script: " << parsed.error << "\n";

@@ -24,9 +24,10 @@ struct ReplayOptions {
 std::string stateLine(const Game& game);
 
 // Returns the exit status: 0 at Escape or at the end of the script; 2 for a malformed script
-// (one message on `err`, before any frame runs); 1 when the script cannot be read, the output
-// cannot be written or a picture cannot be written (one message on `err`; no frame runs after
-// the failure, and no partial picture is left). Leaves no script loaded in the backend.
+// (one message on `err`, before any frame runs); 1 when pngDir cannot take files (one message
+// on `err`, before the script is read), or when the script cannot be read, the output cannot be
+// written or a picture cannot be written (one message on `err`; no frame runs after the
+// failure, and no partial picture is left). Leaves no script loaded in the backend.
 int runReplay(std::istream& script, std::ostream& out, std::ostream& err,
               const ReplayOptions& options);
 

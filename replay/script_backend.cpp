@@ -152,9 +152,10 @@ KeyScriptResult parseKeyScript(std::istream& in) {
     auto fail = [&](std::string why) {
         return KeyScriptResult{std::nullopt, false, number, std::move(why)};
     };
-    // Room for a line of the longest length and the terminating NUL that getline adds: a longer
-    // line fills it without reaching its newline, and getline then reports failure.
-    std::vector<char> buffer(kMaxScriptLineBytes + 1);
+    // Room for a line of the longest length, a CR that ends it with the newline, and the
+    // terminating NUL that getline adds: a longer line fills it without reaching its newline,
+    // and getline then reports failure.
+    std::vector<char> buffer(kMaxScriptLineBytes + 2);
     // The reason of a read error is in errno; a stale value must not pass for it.
     errno = 0;
     for (;;) {
@@ -162,9 +163,12 @@ KeyScriptResult parseKeyScript(std::istream& in) {
         const auto extracted = static_cast<size_t>(in.gcount());
         if (in.bad() || (extracted == 0 && in.eof())) break;
         ++number;
-        if (in.fail()) return fail("longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
         // gcount counts the newline too, when there was one.
-        std::string_view line(buffer.data(), in.eof() ? extracted : extracted - 1);
+        std::string_view line(buffer.data(), in.eof() || in.fail() ? extracted : extracted - 1);
+        // A CR before the newline (or the end of the text) belongs to the line's end.
+        const size_t length = line.size() - (!in.fail() && line.ends_with('\r') ? 1 : 0);
+        if (in.fail() || length > kMaxScriptLineBytes)
+            return fail("longer than " + std::to_string(kMaxScriptLineBytes) + " bytes");
         line = line.substr(0, line.find('#'));
         std::string_view words[4];
         const size_t found = splitWords(line, words);

@@ -16,9 +16,9 @@
 
 namespace plod {
 
-// The longest script line, in bytes without its newline; a longer line is malformed. It keeps
-// an input without end (plod_replay < /dev/zero) from growing without bound, and it bounds the
-// presses of a line, so that their counts cannot overflow.
+// The longest script line, in bytes without its end (LF, or CR LF); a longer line is malformed.
+// It keeps an input without end (plod_replay < /dev/zero) from growing without bound, and it
+// bounds the presses of a line, so that their counts cannot overflow.
 inline constexpr std::size_t kMaxScriptLineBytes = 4096;
 
 // One script line: COUNT frames with KEYS held; PRESSES counted in the first of them. Held in

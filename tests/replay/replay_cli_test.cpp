@@ -1,17 +1,19 @@
 // The plod_replay program itself: its arguments, its help, and its exit statuses when the script
 // cannot be read or the output or a picture cannot be written.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "tool_run.h"
+
+namespace plod {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,37 +32,48 @@ int countLines(const std::string& text) {
 }
 
 struct ToolResult {
-    int status;
+    ToolEnd end;
     std::string out, err;
 };
 
 // A scratch directory holding a one-frame script ("one"), a longer one ("long") and an empty
-// directory for pictures ("pics"). Commands run through sh with the tool's path in $REPLAY and
-// the directory in $DIR, and send what they want kept to $DIR/out and $DIR/err.
+// directory for pictures ("pics"). Its name has a space in it, and the tool is run from a folder
+// "sp ace" in it, as from a clone in such a folder. What a run writes is kept in "out" and "err".
 class ToolTest : public testing::Test {
 protected:
     ToolTest() {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         dir_ = fs::temp_directory_path() /
-               ("plod-cli-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+               ("plod cli-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "pics");
+        fs::create_directories(dir_ / "sp ace");
+        fs::create_symlink(PLOD_REPLAY, dir_ / "sp ace" / "plod_replay");
         std::ofstream(dir_ / "one") << "1 -\n";
         std::ofstream(dir_ / "long") << "2000 -\n";
-        ::setenv("REPLAY", PLOD_REPLAY, 1);
-        ::setenv("DIR", dir_.c_str(), 1);
     }
     ~ToolTest() override {
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
 
-    ToolResult run(const std::string& command) {
+    // The tool with `args`, its script from `script` in the scratch directory, its output and
+    // errors kept.
+    ToolRun tool(std::vector<std::string> args, const std::string& script = "one") const {
+        ToolRun run;
+        run.program = (dir_ / "sp ace" / "plod_replay").string();
+        run.args = std::move(args);
+        run.in = (dir_ / script).string();
+        run.out = (dir_ / "out").string();
+        run.err = (dir_ / "err").string();
+        return run;
+    }
+
+    ToolResult run(const ToolRun& run) {
         fs::remove(dir_ / "out");
         fs::remove(dir_ / "err");
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir_ / "out"),
-                readText(dir_ / "err")};
+        const ToolEnd end = runTool(run);
+        return {end, readText(dir_ / "out"), readText(dir_ / "err")};
     }
 
     std::vector<std::string> pictures() const {
@@ -71,76 +84,120 @@ protected:
         return names;
     }
 
+    std::string pics() const { return (dir_ / "pics").string(); }
+
     fs::path dir_;
 };
 
-TEST_F(ToolTest, BadArgumentsAreUsageErrors) {
-    const char* cases[] = {
-        "--bogus",
-        "extra",
-        "-q",
-        "--queries=1",
-        "--queries --queries",
-        "--png",
-        "--png ''",
-        "--png \"$DIR/pics\" --png \"$DIR/pics\"",
-        "--every 3",  // without --png
-        "--png \"$DIR/pics\" --every",
-        "--png \"$DIR/pics\" --every ''",
-        "--png \"$DIR/pics\" --every 0",
-        "--png \"$DIR/pics\" --every -1",
-        "--png \"$DIR/pics\" --every +3",
-        "--png \"$DIR/pics\" --every 3x",
-        "--png \"$DIR/pics\" --every ' 3'",
-        "--png \"$DIR/pics\" --every 2147483648",
-        "--png \"$DIR/pics\" --every 99999999999999999999999",
-        "--png \"$DIR/pics\" --every 1 --every 2",
+TEST_F(ToolTest, BadArgumentsAreUsageErrorsThatSayWhatIsWrong) {
+    const std::string p = pics();
+    const std::string badEvery = "N must be a whole number from 1 to 2147483647";
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;  // the first line, after "plod_replay: "
+    } cases[] = {
+        {{"--bogus"}, "'--bogus': unknown option"},
+        {{"-x"}, "'-x': unknown option"},
+        {{"-q"}, "'-q': unknown option"},
+        {{"extra"}, "'extra': unexpected argument; the script comes on standard input"},
+        {{"--queries=1"}, "'--queries=1': unknown option; a value goes after a space, as in "
+                          "--png DIR"},
+        {{"--png=" + p}, "'--png=" + p + "': unknown option; a value goes after a space, as in "
+                                         "--png DIR"},
+        {{"--queries", "--queries"}, "--queries: given twice"},
+        {{"--png"}, "--png: the folder DIR is missing after it"},
+        {{"--png", ""}, "--png '': DIR must not be empty"},
+        {{"--png", p, "--png", p}, "--png: given twice"},
+        {{"--png", "a", "--png", "b"}, "--png: given twice"},
+        {{"--every", "3"}, "--every: only with --png"},
+        {{"--png", p, "--every"}, "--every: the number N is missing after it"},
+        {{"--png", p, "--every", ""}, "--every '': " + badEvery},
+        {{"--png", p, "--every", "0"}, "--every '0': " + badEvery},
+        {{"--png", p, "--every", "-1"}, "--every '-1': " + badEvery},
+        {{"--png", p, "--every", "+3"}, "--every '+3': " + badEvery},
+        {{"--png", p, "--every", "3x"}, "--every '3x': " + badEvery},
+        {{"--png", p, "--every", " 3"}, "--every ' 3': " + badEvery},
+        {{"--png", p, "--every", "2147483648"}, "--every '2147483648': " + badEvery},
+        {{"--png", p, "--every", "99999999999999999999999"},
+         "--every '99999999999999999999999': " + badEvery},
+        {{"--png", p, "--every", "3\n'"}, "--every '3\\x0A\\x27': " + badEvery},
+        {{"--png", p, "--every", "1", "--every", "2"}, "--every: given twice"},
     };
-    for (const char* args : cases) {
-        SCOPED_TRACE(args);
-        const ToolResult r = run("\"$REPLAY\" " + std::string(args) +
-                                 " < \"$DIR/one\" > \"$DIR/out\" 2> \"$DIR/err\"");
-        EXPECT_EQ(r.status, 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const ToolResult r = run(tool(c.args));
+        EXPECT_EQ(r.end.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, kUsage);
+        EXPECT_EQ(r.err, "plod_replay: " + c.problem + "\n" + kUsage);
         EXPECT_TRUE(pictures().empty());
     }
+}
+
+TEST_F(ToolTest, AFolderThatCannotTakePicturesIsToldBeforeAnyFrame) {
+    const fs::path file = dir_ / "a-file";
+    std::ofstream(file) << "x";
+    fs::create_directories(dir_ / "read-only");
+    fs::permissions(dir_ / "read-only", fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+    const struct {
+        fs::path dir;
+        const char* why;
+        bool asNobody;  // permissions do not stop root
+    } cases[] = {
+        {dir_ / "missing", "No such file or directory", false},
+        {file, "Not a directory", false},
+        {file / "sub", "Not a directory", false},
+        {dir_ / "read-only", "Permission denied", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir.string());
+        ToolRun t = tool({"--png", c.dir.string()}, "long");
+        t.asNobody = c.asNobody;
+        const ToolResult r = run(t);
+        EXPECT_EQ(r.end.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "plod_replay: cannot write pictures in " + c.dir.string() + ": " +
+                             c.why + "\n");
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "read-only"));
+    EXPECT_EQ(readText(file), "x");
 }
 
 TEST_F(ToolTest, EveryTakesItsWholeRangeInAnyOrder) {
     std::ofstream(dir_ / "five") << "5 -\n";
     const struct {
-        const char* args;
+        std::vector<std::string> args;
         std::vector<std::string> pictures;
     } cases[] = {
-        {"--png \"$DIR/pics\" --every 2147483647", {"frame-000000.png"}},
-        {"--every 0002 --queries --png \"$DIR/pics\"",
+        {{"--png", pics(), "--every", "2147483647"}, {"frame-000000.png"}},
+        {{"--every", "0002", "--queries", "--png", pics()},
          {"frame-000000.png", "frame-000002.png", "frame-000004.png"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
+        SCOPED_TRACE(c.args[1]);
         fs::remove_all(dir_ / "pics");
         fs::create_directories(dir_ / "pics");
-        const ToolResult r = run("\"$REPLAY\" " + std::string(c.args) +
-                                 " < \"$DIR/five\" > \"$DIR/out\" 2> \"$DIR/err\"");
-        EXPECT_EQ(r.status, 0);
+        const ToolResult r = run(tool(c.args, "five"));
+        EXPECT_EQ(r.end.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(pictures(), c.pictures);
     }
 }
 
 TEST_F(ToolTest, HelpGoesToStandardOutput) {
-    for (const char* args : {"--help", "-h", "--queries --help"}) {
-        SCOPED_TRACE(args);
-        const ToolResult r =
-            run("\"$REPLAY\" " + std::string(args) + " > \"$DIR/out\" 2> \"$DIR/err\"");
-        EXPECT_EQ(r.status, 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--queries", "--help"}}) {
+        SCOPED_TRACE(args[0]);
+        const ToolResult r = run(tool(args));
+        EXPECT_EQ(r.end.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(
             r.out.rfind("usage: plod_replay [--queries] [--png DIR [--every N]] < SCRIPT\n", 0),
             0u);
         for (const char* fact : {"2147483647", "10000000", "4096", "\n  0  ", "\n  1  ", "\n  2  ",
-                                 "\n  141  ", "-5 Rising", "Q frameNumber LETTERS"})
+                                 "\n  129, 130, 143  ", "\n  141  ", "-5 Rising",
+                                 "Q frameNumber LETTERS", ".frame-NNNNNN.png.PID.K.part"})
             EXPECT_NE(r.out.find(fact), std::string::npos) << fact;
     }
 }
@@ -148,27 +205,30 @@ TEST_F(ToolTest, HelpGoesToStandardOutput) {
 TEST_F(ToolTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
     // A full device, a closed stream, and the help into a full device. A single frame's line
     // stays in the buffer until the final flush, which is where its failure shows.
-    for (const char* command :
-         {"\"$REPLAY\" < \"$DIR/one\" > /dev/full 2> \"$DIR/err\"",
-          "\"$REPLAY\" < \"$DIR/one\" >&- 2> \"$DIR/err\"",
-          "\"$REPLAY\" --png \"$DIR/pics\" < \"$DIR/one\" >&- 2> \"$DIR/err\"",
-          "\"$REPLAY\" --help > /dev/full 2> \"$DIR/err\""}) {
-        SCOPED_TRACE(command);
-        const ToolResult r = run(command);
-        EXPECT_EQ(r.status, 1);
+    ToolRun full = tool({});
+    full.out = "/dev/full";
+    ToolRun closed = tool({});
+    closed.out = "";
+    ToolRun closedWithPictures = tool({"--png", pics()});
+    closedWithPictures.out = "";
+    ToolRun help = tool({"--help"});
+    help.out = "/dev/full";
+    for (const ToolRun& t : {full, closed, closedWithPictures, help}) {
+        SCOPED_TRACE(t.out + (t.args.empty() ? "" : " " + t.args[0]));
+        const ToolResult r = run(t);
+        EXPECT_EQ(r.end.status, 1);
         EXPECT_EQ(r.err.rfind("plod_replay: cannot write the output: ", 0), 0u) << r.err;
         EXPECT_EQ(countLines(r.err), 1) << r.err;
     }
-    EXPECT_EQ(run("\"$REPLAY\" < \"$DIR/one\" > /dev/full 2> \"$DIR/err\"").err,
-              "plod_replay: cannot write the output: No space left on device\n");
+    EXPECT_EQ(run(full).err, "plod_replay: cannot write the output: No space left on device\n");
 }
 
 TEST_F(ToolTest, NoFrameRunsOnceTheOutputHasFailed) {
     // The pictures show how far the run went: all 20 of them if it ran to the end.
-    const ToolResult r =
-        run("\"$REPLAY\" --png \"$DIR/pics\" --every 100 < \"$DIR/long\" > /dev/full "
-            "2> \"$DIR/err\"");
-    EXPECT_EQ(r.status, 1);
+    ToolRun t = tool({"--png", pics(), "--every", "100"}, "long");
+    t.out = "/dev/full";
+    const ToolResult r = run(t);
+    EXPECT_EQ(r.end.status, 1);
     EXPECT_EQ(countLines(r.err), 1) << r.err;
     EXPECT_FALSE(pictures().empty());
     EXPECT_LT(pictures().size(), 20u);
@@ -176,11 +236,12 @@ TEST_F(ToolTest, NoFrameRunsOnceTheOutputHasFailed) {
 
 TEST_F(ToolTest, AScriptThatCannotBeReadEndsWithStatusOne) {
     // A directory cannot be read as text; a closed standard input cannot be read at all.
-    for (const char* command : {"\"$REPLAY\" < \"$DIR\" > \"$DIR/out\" 2> \"$DIR/err\"",
-                                "\"$REPLAY\" <&- > \"$DIR/out\" 2> \"$DIR/err\""}) {
-        SCOPED_TRACE(command);
-        const ToolResult r = run(command);
-        EXPECT_EQ(r.status, 1);
+    for (const std::string& in : {dir_.string(), std::string()}) {
+        SCOPED_TRACE(in);
+        ToolRun t = tool({});
+        t.in = in;
+        const ToolResult r = run(t);
+        EXPECT_EQ(r.end.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("plod_replay: cannot read the script: ", 0), 0u) << r.err;
         EXPECT_EQ(countLines(r.err), 1) << r.err;
@@ -190,16 +251,16 @@ TEST_F(ToolTest, AScriptThatCannotBeReadEndsWithStatusOne) {
 TEST_F(ToolTest, APictureCutShortByTheFileSizeLimitLeavesNothingBehind) {
     // A limit of one block: the picture's write fails with EFBIG, as on a full disk, rather than
     // killing the tool with SIGXFSZ. No root is needed. A picture already there must survive.
-    const std::string command =
-        "bash -c 'ulimit -f 1; exec \"$0\" \"$@\"' \"$REPLAY\" "
-        "--png \"$DIR/pics\" < \"$DIR/long\" > /dev/null 2> \"$DIR/err\"";
+    ToolRun t = tool({"--png", pics()}, "long");
+    t.out = "/dev/null";
+    t.fileSizeLimit = 1024;
     for (bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "over an earlier picture" : "into an empty directory");
         if (earlier) std::ofstream(dir_ / "pics" / "frame-000000.png") << "earlier";
-        const ToolResult r = run(command);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "plod_replay: cannot write " + (dir_ / "pics").string() +
-                             "/frame-000000.png.part: File too large\n");
+        const ToolResult r = run(t);
+        EXPECT_EQ(r.end.status, 1);
+        EXPECT_EQ(r.err, "plod_replay: cannot write " + pics() +
+                             "/frame-000000.png: File too large\n");
         if (earlier) {
             EXPECT_EQ(pictures(), std::vector<std::string>{"frame-000000.png"});
             EXPECT_EQ(readText(dir_ / "pics" / "frame-000000.png"), "earlier");
@@ -210,10 +271,10 @@ TEST_F(ToolTest, APictureCutShortByTheFileSizeLimitLeavesNothingBehind) {
 }
 
 TEST_F(ToolTest, OutputCutShortByTheFileSizeLimitEndsWithStatusOne) {
-    const ToolResult r =
-        run("bash -c 'ulimit -f 1; exec \"$0\"' \"$REPLAY\" < \"$DIR/long\" "
-            "> \"$DIR/out\" 2> \"$DIR/err\"");
-    EXPECT_EQ(r.status, 1);
+    ToolRun t = tool({}, "long");
+    t.fileSizeLimit = 1024;
+    const ToolResult r = run(t);
+    EXPECT_EQ(r.end.status, 1);
     EXPECT_EQ(r.err, "plod_replay: cannot write the output: File too large\n");
 }
 
@@ -235,20 +296,26 @@ TEST_F(ToolTest, AnInputWithoutEndIsRefusedAtOnce) {
     // Without a bound on the line the tool would read /dev/zero until memory ran out; the
     // limits keep a fault from taking the machine with it (but for the memory cap under the
     // address sanitizer, whose shadow memory needs more than any cap).
-    const std::string limit = kAddressSanitized ? "" : "ulimit -v 1000000; ";
-    const ToolResult r = run("bash -c '" + limit + "exec timeout 60 \"$0\"' \"$REPLAY\" " +
-                             "< /dev/zero > \"$DIR/out\" 2> \"$DIR/err\"");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "plod_replay: line 1: longer than 4096 bytes\n");
+    ToolRun t = tool({});
+    t.in = "/dev/zero";
+    if (!kAddressSanitized) t.memoryLimit = rlim_t{1'000'000} * 1024;
+    const ToolEnd end = waitTool(startTool(t), std::chrono::seconds(60));
+    EXPECT_EQ(end.status, 2);
+    EXPECT_EQ(readText(dir_ / "out"), "");
+    EXPECT_EQ(readText(dir_ / "err"), "plod_replay: line 1: longer than 4096 bytes\n");
 }
 
 TEST_F(ToolTest, AReaderThatGoesAwayEndsTheToolAsTheHelpSays) {
-    const ToolResult r =
-        run("bash -c '\"$0\" < \"$DIR/long\" 2> \"$DIR/err\" | head -c 1 > /dev/null; "
-            "echo ${PIPESTATUS[0]} > \"$DIR/out\"' \"$REPLAY\"");
-    EXPECT_EQ(r.out, "141\n");
-    EXPECT_EQ(r.err, "");
+    int reader = -1;
+    const pid_t child = startTool(tool({}, "long"), &reader);
+    ASSERT_NE(child, -1);
+    char first = 0;
+    EXPECT_EQ(::read(reader, &first, 1), 1);
+    ::close(reader);
+    const ToolEnd end = waitTool(child);
+    EXPECT_EQ(end.signal, SIGPIPE);  // a shell's 141
+    EXPECT_EQ(readText(dir_ / "err"), "");
 }
 
 }  // namespace
+}  // namespace plod

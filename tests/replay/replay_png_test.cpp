@@ -1,5 +1,6 @@
-// plod_replay --png: which frames become pictures, that they hold the canvas as drawn, and that a
-// directory that cannot take them stops the tool with status 1.
+// plod_replay --png: which frames become pictures, that they hold the canvas as drawn, and that
+// a picture is complete or not there at all, whatever holds its names, ends the tool or runs
+// beside it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,7 @@
 #include "run_script.h"
 #include "screen.h"
 #include "script_backend.h"
+#include "tool_run.h"
 
 namespace plod {
 namespace {
@@ -139,26 +142,6 @@ TEST(ReplayPng, EncodesEveryPixelOfACanvas) {
     EXPECT_FALSE(why.empty());
 }
 
-TEST(ReplayPng, UnwritableDirectoryEndsWithStatusOneAndAMessage) {
-    TempDir dir;
-    const fs::path file = dir.path() / "not-a-directory";
-    std::ofstream(file) << "x";
-    // Paths that fail for root as well: permissions would not stop root.
-    for (const fs::path& target : {dir.path() / "missing", file / "sub"}) {
-        SCOPED_TRACE(target.string());
-        ReplayOptions options;
-        options.pngDir = target.string();
-        std::istringstream in(kScript);
-        std::ostringstream out, err;
-        EXPECT_EQ(runReplay(in, out, err, options), 1);
-        // It stops at the first picture, after that frame's state line.
-        EXPECT_EQ(countLines(out.str()), 1);
-        EXPECT_EQ(countLines(err.str()), 1);
-        EXPECT_NE(err.str().find((target / "frame-000000.png").string()), std::string::npos)
-            << err.str();
-    }
-}
-
 TEST(ReplayPng, APictureThatCannotTakeItsNameLeavesNothingBehind) {
     TempDir dir;
     // The picture is complete but its name is held by a directory.
@@ -171,10 +154,9 @@ TEST(ReplayPng, APictureThatCannotTakeItsNameLeavesNothingBehind) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST(ReplayPng, WhatHoldsTheTemporaryNameIsNeitherFollowedNorOverwritten) {
+TEST(ReplayPng, WhatHoldsATemporaryNameIsNeitherFollowedNorOverwritten) {
     TempDir dir;
     const fs::path picture = dir.path() / "frame-000000.png";
-    const fs::path partial = dir.path() / "frame-000000.png.part";
     const fs::path victim = dir.path() / "victim";
     const struct {
         const char* what;
@@ -184,28 +166,44 @@ TEST(ReplayPng, WhatHoldsTheTemporaryNameIsNeitherFollowedNorOverwritten) {
          [](const fs::path& p, const fs::path& v) { fs::create_symlink(v, p); }},
         {"a link to nowhere",
          [](const fs::path& p, const fs::path& v) { fs::create_symlink(v / "none", p); }},
-        {"a file left by an earlier run",
+        {"a file left by an earlier run of the same process id",
          [](const fs::path& p, const fs::path&) { std::ofstream(p) << "left"; }},
         {"a directory", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(partial);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
         std::ofstream(victim) << "precious";
-        c.plant(partial, victim);
-        const auto before = fs::symlink_status(partial).type();
+        // The first two names are taken; the picture is made under the third.
+        std::vector<fs::path> taken;
+        for (int attempt : {0, 1}) {
+            taken.push_back(partialName(picture.string(), attempt));
+            c.plant(taken.back(), victim);
+        }
+        const auto before = fs::symlink_status(taken[0]).type();
 
-        ReplayOptions options;
-        options.pngDir = dir.path().string();
-        std::istringstream in(kScript);
-        std::ostringstream out, err;
-        EXPECT_EQ(runReplay(in, out, err, options), 1);
-        // The message names the name that was taken, not the picture.
-        EXPECT_EQ(err.str(), "plod_replay: cannot write " + partial.string() + ": File exists\n");
-        EXPECT_FALSE(fs::exists(fs::symlink_status(picture)));
-        EXPECT_EQ(fs::symlink_status(partial).type(), before);
+        std::string why;
+        ASSERT_TRUE(writePng(Canvas(4, 4), picture.string(), &why)) << why;
+        EXPECT_EQ(readFile(picture), encodePng(Canvas(4, 4)));
+        for (const fs::path& t : taken) EXPECT_EQ(fs::symlink_status(t).type(), before);
         EXPECT_EQ(readFile(victim), (Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+        // The victim, the picture and the two taken names: nothing else.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
     }
+}
+
+TEST(ReplayPng, APictureWhoseTemporaryNamesAreAllTakenFailsAndNamesItself) {
+    TempDir dir;
+    const fs::path picture = dir.path() / "frame-000000.png";
+    for (int attempt = 0; attempt < kPartialNameTries; ++attempt)
+        std::ofstream(partialName(picture.string(), attempt)) << "left";
+    std::string why;
+    EXPECT_FALSE(writePng(Canvas(4, 4), picture.string(), &why));
+    EXPECT_EQ(why, picture.string() + ": File exists");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(picture)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              kPartialNameTries);
 }
 
 // The stream's buffer holds a small file whole until the close, so a size limit below it
@@ -237,34 +235,110 @@ TEST(ReplayPng, AFailedCloseFailsThePicture) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(message, picture.string() + ".part: File too large");
+    EXPECT_EQ(message, picture.string() + ": File too large");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
 }
 
-TEST(ReplayPng, ToolWritesPicturesAndFailsOnAnUnwritableDirectory) {
+// The names in `dir`, sorted.
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> framesUpTo(int last) {
+    std::vector<std::string> names;
+    for (int frame = 0; frame <= last; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(ReplayPng, FilesLeftByARunThatCouldNotCleanUpStopNoLaterRun) {
     TempDir dir;
-    const fs::path script = dir.path() / "walk.script";
-    std::ofstream(script) << kScript;
+    const fs::path script = dir.path() / "script";
+    std::ofstream(script) << "3 R F\n";
     const fs::path pictures = dir.path() / "pictures";
     fs::create_directories(pictures);
-    auto run = [&](const fs::path& target) {
-        const std::string command = std::string(PLOD_REPLAY) + " --png '" + target.string() +
-                                    "' --every 3 < '" + script.string() + "' > '" +
-                                    (dir.path() / "out").string() + "' 2> '" +
-                                    (dir.path() / "err").string() + "'";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
+    // An earlier version's temporary name, and a hidden one of a run killed outright.
+    const std::vector<std::string> left = {".frame-000001.png.99999999.0.part",
+                                           "frame-000000.png.part"};
+    for (const std::string& name : left) std::ofstream(pictures / name) << "left";
+    ToolRun run;
+    run.args = {"--png", pictures.string()};
+    run.in = script.string();
+    for (int time : {1, 2}) {
+        SCOPED_TRACE(time);
+        const ToolEnd end = runTool(run);
+        EXPECT_EQ(end.status, 0);
+        std::vector<std::string> wanted = framesUpTo(2);
+        wanted.insert(wanted.end(), left.begin(), left.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(namesIn(pictures), wanted);
+    }
+}
 
-    EXPECT_EQ(run(pictures), 0);
-    EXPECT_TRUE(fs::exists(pictures / "frame-000000.png"));
-    EXPECT_TRUE(fs::exists(pictures / "frame-000003.png"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(pictures), fs::directory_iterator()), 2);
+TEST(ReplayPng, RunsAtOnceIntoOneDirectoryAllFinish) {
+    TempDir dir;
+    const fs::path script = dir.path() / "script";
+    std::ofstream(script) << "1 R F\n299 R\n";
+    ToolRun run;
+    run.args = {"--png", dir.path().string()};
+    run.in = script.string();
+    run.err = (dir.path() / "err").string();
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 4; ++i) runs.push_back(startTool(run));
+    for (pid_t child : runs) EXPECT_EQ(waitTool(child).status, 0);
+    std::vector<std::string> wanted = framesUpTo(299);
+    wanted.insert(wanted.begin(), "err");
+    wanted.push_back("script");
+    EXPECT_EQ(namesIn(dir.path()), wanted);
+    EXPECT_EQ(readFile(dir.path() / "err"), Bytes{});
+}
 
-    EXPECT_EQ(run(dir.path() / "missing"), 1);
-    const Bytes err = readFile(dir.path() / "err");
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-    EXPECT_NE(std::string(err.begin(), err.end()).find("frame-000000.png"), std::string::npos);
+TEST(ReplayPng, AStopSignalRemovesThePictureBeingWrittenAndEndsTheTool) {
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (int signal : signals) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const fs::path script = dir.path() / "script";
+        std::ofstream(script) << "1000000 R\n";
+        const fs::path pictures = dir.path() / "pictures";
+        fs::create_directories(pictures);
+        ToolRun run;
+        run.args = {"--png", pictures.string()};
+        run.in = script.string();
+        const pid_t child = startTool(run);
+        ASSERT_NE(child, -1);
+        // Stopped at random moments until one is caught with a picture half written; the signal
+        // then comes as it resumes.
+        auto halfWritten = [&](const std::string& start) {
+            for (const std::string& name : namesIn(pictures))
+                if (name.starts_with(start) && name.ends_with(".part")) return true;
+            return false;
+        };
+        bool caught = false;
+        for (int tries = 0; tries < 20000 && !caught; ++tries) {
+            ::usleep(static_cast<useconds_t>(tries * 7919 % 1000));
+            ::kill(child, SIGSTOP);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+            ASSERT_TRUE(WIFSTOPPED(status));
+            caught = halfWritten(".frame-");
+            if (caught) ::kill(child, signal);
+            ::kill(child, SIGCONT);
+        }
+        if (!caught) ::kill(child, signal);
+        const ToolEnd end = waitTool(child);
+        EXPECT_TRUE(caught) << "no picture was caught half written";
+        EXPECT_EQ(end.signal, signal);
+        EXPECT_FALSE(halfWritten(""));
+        for (const std::string& name : namesIn(pictures)) EXPECT_TRUE(name.starts_with("frame-"));
+    }
 }
 
 }  // namespace

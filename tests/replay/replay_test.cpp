@@ -2,6 +2,7 @@
 #include "replay.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -159,6 +160,13 @@ TEST(Replay, ALineLongerThanTheBoundIsMalformed) {
     } cases[] = {
         {padded(4096) + "\n", ""},
         {padded(4096), ""},  // without its newline
+        // A CR before the newline, or before the end, is the line's end, not the line's.
+        {padded(4096) + "\r\n", ""},
+        {padded(4096) + "\r", ""},
+        {padded(4095) + "\r\r\n", ""},
+        {padded(4096) + "\r\r\n", "plod_replay: line 1: " + tooLong},
+        {padded(4097) + "\r\n", "plod_replay: line 1: " + tooLong},
+        {padded(4096) + "x\n", "plod_replay: line 1: " + tooLong},
         {"1 - " + std::string(4092, 'F') + "\n", ""},
         {padded(4097) + "\n", "plod_replay: line 1: " + tooLong},
         {padded(4097), "plod_replay: line 1: " + tooLong},
@@ -198,17 +206,19 @@ TEST(Replay, EveryPressOfTheLongestLineCounts) {
 }
 
 TEST(Replay, AFinishedRunLeavesNothingThatCallsBackIntoIt) {
-    // Ended by Escape and by a picture that cannot be written, both with frames of the script
-    // still to run: whoever drives the backend next must not reach the finished run's hook.
-    const std::string missing =
-        (std::filesystem::temp_directory_path() / "plod-replay-test-missing-dir").string();
+    // Ended by Escape and by a picture that cannot take its name (a directory holds it), both
+    // with frames of the script still to run: whoever drives the backend next must not reach
+    // the finished run's hook.
+    const std::filesystem::path taken = std::filesystem::temp_directory_path() /
+                                        ("plod-replay-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(taken / "frame-000000.png");
     const struct {
         const char* script;
         std::string pngDir;
         int status;
     } cases[] = {
         {"1 - E\n5 -\n", "", 0},
-        {"1 -\n5 -\n", missing, 1},
+        {"1 -\n5 -\n", taken.string(), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -226,6 +236,7 @@ TEST(Replay, AFinishedRunLeavesNothingThatCallsBackIntoIt) {
         EXPECT_FALSE(isKeyHeld(VirtualKey::Right));
         EXPECT_EQ(out.str(), printed);
     }
+    std::filesystem::remove_all(taken);
 }
 
 }  // namespace
