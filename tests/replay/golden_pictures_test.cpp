@@ -14,6 +14,7 @@
 
 #include "platform.h"
 #include "run.h"
+#include "run_script.h"
 #include "screen.h"
 #include "script_backend.h"
 
@@ -49,24 +50,20 @@ private:
 // "NAME FRAMES DIGEST...": the script's frame count, then a digest of each kFramesADigest frames.
 std::string picturesLine(const fs::path& script) {
     std::ifstream in(script);
-    KeyScriptResult parsed = parseKeyScript(in);
-    if (!parsed.script) return script.stem().string() + " unreadable: " + parsed.error;
+    std::stringstream text;
+    text << in.rdbuf();
     std::vector<std::string> digests;
     Digest digest;
     int frames = 0;
     Game game;
-    loadKeyScript(std::move(*parsed.script), [&] {
+    const bool ran = test::runScript(game, text.str(), [&] {
         digest.add(screenCanvas());
         if (++frames % kFramesADigest == 0) {
             digests.push_back(digest.hex());
             digest = Digest{};
         }
     });
-    try {
-        runGame(game);
-    } catch (const ScriptEnded&) {
-    }
-    unloadKeyScript();
+    if (!ran) return script.stem().string() + " unreadable";
     stopTickTimer(game.frameTimer);
     releaseTickTimer(game.frameTimer);
     if (frames % kFramesADigest != 0) digests.push_back(digest.hex());
