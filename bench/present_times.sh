@@ -12,6 +12,7 @@ SECONDS_WALK=${2:-10}
 BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../tests/e2e/lib/x11.bash
 source "$BENCH_DIR/../tests/e2e/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool
 
 shim="$X11_WORK/present_log.so"
 "${CXX:-c++}" -O2 -shared -fPIC -o "$shim" "$BENCH_DIR/present_log.cpp" -ldl ||
