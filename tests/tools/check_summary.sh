@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# check.sh against fake cmake and ctest: its summary counts what ctest's reports say (a skipped
-# test is not a passed one), and a failed build or a missing report counts as a failure. The
-# fakes and the copy of check.sh sit in folders whose paths hold spaces.
+# check.sh against fake cmake, ctest and compilers: its summary counts what ctest's reports say
+# (a skipped test is not a passed one), a failed build or a missing report counts as a failure,
+# and each run builds with the compiler asked for, even in folders configured with another one.
+# The fakes and the copy of check.sh sit in folders whose paths hold spaces.
 #   bash tests/tools/check_summary.sh SOURCE_DIR
 set -u
 CHECK=${1:?usage: check_summary.sh SOURCE_DIR}/check.sh
@@ -32,8 +33,11 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
     case $compiler in *clang*) id=Clang version=14.0.6 ;; *) id=GNU version=12.2.0 ;; esac
     mkdir -p "$dir/CMakeFiles/3.25.1"
     printf "CMAKE_CXX_COMPILER:FILEPATH=%s\n" "$compiler" >"$dir/CMakeCache.txt"
-    printf "set(CMAKE_CXX_COMPILER \"%s\")\nset(CMAKE_CXX_COMPILER_ID \"%s\")\nset(CMAKE_CXX_COMPILER_VERSION \"%s\")\n" \
-        "$compiler" "$id" "$version" >"$dir/CMakeFiles/3.25.1/CMakeCXXCompiler.cmake"
+    cat >"$dir/CMakeFiles/3.25.1/CMakeCXXCompiler.cmake" <<EOF
+set(CMAKE_CXX_COMPILER "$compiler")
+set(CMAKE_CXX_COMPILER_ID "$id")
+set(CMAKE_CXX_COMPILER_VERSION "$version")
+EOF
 fi
 echo "configure $dir $how $(sed -n "s/^CMAKE_CXX_COMPILER:FILEPATH=//p" "$dir/CMakeCache.txt")" >>"$FAKE_LOG"'
 # shellcheck disable=SC2016
@@ -44,20 +48,31 @@ done
 name=FAKE_CTEST_${dir//-/_}
 read -r tests failures skipped disabled status <<<"${!name}"
 [ "$tests" = none ] && exit "$failures"
-printf "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuite name=\"(empty)\"\n\ttests=\"%s\"\n\tfailures=\"%s\"\n\tdisabled=\"%s\"\n\tskipped=\"%s\"\n\thostname=\"\"\n\t>\n\t<testcase name=\"t\" status=\"run\">\n\t</testcase>\n</testsuite>\n" \
-    "$tests" "$failures" "$disabled" "$skipped" >"$report"
+cat >"$report" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<testsuite name="(empty)"
+	tests="$tests"
+	failures="$failures"
+	disabled="$disabled"
+	skipped="$skipped"
+	hostname=""
+	>
+	<testcase name="t" classname="t" time="0" status="run">
+	</testcase>
+</testsuite>
+EOF
 exit "$status"'
 fake c++ 'exit 0'
 fake clang++ 'exit 0'
 
-# case NAME EARLIER_CXX CXX BUILD SANITIZE BUILD_FAILS  STATUS LAST_LINE LOG
+# case NAME EARLIER_CXX CXX BUILD SANITIZE BUILD_FAILS  STATUS LAST_LINE LINE_BEFORE LOG
 # EARLIER_CXX, where not "-", is the compiler of a run before in the same clone (all passing);
 # "" is no CXX at all. BUILD and SANITIZE are the fake ctest's counts in build/ and
 # build-sanitize/. LOG is the configures and builds of the run, joined by "|", with "C" for the
 # fake compilers' folder.
 check() {
     local name=$1 earlier=$2 cxx=$3 build=$4 sanitize=$5 build_fails=$6
-    local want_status=$7 want_last=$8 want_log=$9
+    local want_status=$7 want_last=$8 want_before=$9 want_log=${10}
     local repo="$work/$name/sp ace/clone" status log ok=1
     mkdir -p "$repo/tools"
     cp "$CHECK" "$repo/check.sh"
@@ -76,32 +91,45 @@ check() {
     log=$(sed "s|$bin|C|g" "$work/$name/log" | paste -sd'|')
     [ "$status" -eq "$want_status" ] || ok=0
     [ "$(tail -n1 "$work/$name/out")" = "$want_last" ] || ok=0
+    [ "$(tail -n2 "$work/$name/out" | head -n1 | sed "s|$bin|C|g")" = "$want_before" ] || ok=0
     [ "$log" = "$want_log" ] || ok=0
     if ((ok)); then
         echo "ok: $name"
     else
         echo "FAILED: $name: status $status (want $want_status), calls '$log' (want '$want_log')"
-        echo "  want the last line: $want_last; stdout:"
+        echo "  want the last lines: $want_before / $want_last; stdout:"
         sed 's/^/    /' "$work/$name/out"
         echo "  stderr: $(cat "$work/$name/err")"
         failures=$((failures + 1))
     fi
 }
 
+gcc="check: tested with GNU 12.2.0 (C/c++)"
+clang="check: tested with Clang 14.0.6 (C/clang++)"
 # The log of a run: HOW the folders were configured (new, kept) and with which COMPILER.
 run_log() {
     echo "configure build $1 C/$2|build build|configure build-sanitize $1 C/$2|build build-sanitize"
 }
 gcc_run=$(run_log new c++)
 check all_pass - "" "10 0 0 0 0" "4 0 0 0 0" "" \
-    0 "check: 14 passed, 0 failed" "$gcc_run"
+    0 "gcc: 14 passed, 0 failed" "$gcc" "$gcc_run"
 check skipped_and_disabled_are_not_passed - "" "10 1 2 1 8" "4 0 1 0 0" "" \
-    1 "check: 9 passed, 1 failed, 4 skipped" "$gcc_run"
+    1 "gcc: 9 passed, 1 failed, 4 skipped" "$gcc" "$gcc_run"
 check a_failed_build_counts_once - "" "10 0 0 0 0" "4 0 0 0 0" build \
-    1 "check: 4 passed, 1 failed" "$gcc_run"
+    1 "gcc: 4 passed, 1 failed" "$gcc" "$gcc_run"
 check no_report_counts_once - "" "none 8" "4 0 0 0 0" "" \
-    1 "check: 4 passed, 1 failed" "$gcc_run"
+    1 "gcc: 4 passed, 1 failed" "$gcc" "$gcc_run"
 check a_status_with_no_failure_counts_once - "" "3 0 0 0 0" "4 0 0 0 8" "" \
-    1 "check: 7 passed, 1 failed" "$gcc_run"
+    1 "gcc: 7 passed, 1 failed" "$gcc" "$gcc_run"
+check clang - clang++ "10 0 0 0 0" "4 0 0 0 0" "" \
+    0 "clang: 14 passed, 0 failed" "$clang" "$(run_log new clang++)"
+check clang_after_the_default "" clang++ "10 0 0 0 0" "4 0 0 0 0" "" \
+    0 "clang: 14 passed, 0 failed" "$clang" "$(run_log new clang++)"
+check the_default_after_clang clang++ "" "10 0 0 0 0" "4 0 0 0 0" "" \
+    0 "gcc: 14 passed, 0 failed" "$gcc" "$gcc_run"
+check the_same_compiler_again "" c++ "10 0 0 0 0" "4 0 0 0 0" "" \
+    0 "gcc: 14 passed, 0 failed" "$gcc" "$(run_log kept c++)"
+check a_missing_compiler "" no-such-c++ "10 0 0 0 0" "4 0 0 0 0" "" \
+    1 "check: 0 passed, 2 failed" "check: no build was configured with no-such-c++" ""
 
 ((failures == 0)) || { echo "$failures failed"; exit 1; }
