@@ -14,9 +14,10 @@ X11_WORK=$(mktemp -d "${TMPDIR:-/tmp}/plod-e2e.XXXXXX")
 X11_KEEP=0        # set to 1 to keep X11_WORK, e.g. for pictures of a failure
 
 # In a sanitizer build the system's D-Bus library, which SDL loads, leaves memory behind at exit;
-# that is not the game's leak, and it would turn the exit status into 1.
+# that is not the game's leak, and it would turn the exit status into 1. (The quotes keep a space
+# in the path from ending the option.)
 printf 'leak:libdbus-1.so\n' >"$X11_WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$X11_WORK/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions='$X11_WORK/lsan.supp':print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 x11_cleanup() {
     local i pid
