@@ -73,7 +73,9 @@ mapfile -d '' objects < <(find "$build" -name '*.o' -print0)
 ((${#objects[@]} > 0)) || fail "no objects in $build"
 fused=0
 for object in "${objects[@]}" "$haswell_replay"; do
-    count=$(objdump -d "$object" | grep -cE "$fma" || true)
+    # An object that objdump cannot read would hide its instructions.
+    code=$(objdump -d "$object") || fail "objdump cannot read $object"
+    count=$(grep -cE "$fma" <<<"$code" || true)
     if ((count > 0)); then
         echo "$count fused multiply-adds in $object" >&2
         fused=$((fused + count))
