@@ -4,8 +4,8 @@
 # UndefinedBehaviorSanitizer. The second stage runs whatever the first gave. Both build with the
 # compiler asked for, $CXX or else CMake's own choice (c++). The line before the last names it;
 # the last sums up both, the compiler's kind as its first word: "gcc: N passed, N failed"
-# (", N skipped" where some did not run), a build that fails counting as one failed test; the
-# status is 1 if anything failed.
+# (", N skipped" where some did not run, each with a line that says why), a build that fails
+# counting as one failed test; the status is 1 if anything failed.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
 bash tools/install_packages.sh test || exit 1
@@ -48,6 +48,21 @@ compiler_fact() {
 # The first value of a count attribute of ctest's JUnit report (the whole run's).
 count() { grep -o "[[:space:]]$1=\"[0-9]*\"" "$2" | head -1 | grep -o '[0-9][0-9]*'; }
 
+# Prints why the tests of ctest's JUnit report that did not run were skipped: the lines of their
+# output that say so, such as "skipped: convert is missing (Debian package imagemagick)".
+skip_reasons() {
+    awk '/<testcase name="/ {
+             name = $0; sub(/^[^"]*"/, "", name); sub(/".*/, "", name)
+             notrun = /status="notrun"/
+         }
+         notrun && /skipped/ && !/<skipped / {
+             sub(/^[[:space:]]*<system-out>/, ""); sub(/<\/system-out>$/, "")
+             gsub(/&lt;/, "<"); gsub(/&gt;/, ">"); gsub(/&quot;/, "\""); gsub(/&apos;/, "'\''")
+             gsub(/&amp;/, "\\&")
+             print "check: " name " " $0
+         }' "$1"
+}
+
 # stage DIR CTEST_ARGS... -- CMAKE_ARGS...: builds in DIR and runs its tests, adding to the counts.
 stage() {
     local dir=$1 ctest_args=() cmake_args=()
@@ -75,6 +90,7 @@ stage() {
         failed=$((failed + 1))
         return
     fi
+    skip_reasons "$report"
     passed=$((passed + tests - failures - skip - disabled))
     failed=$((failed + failures))
     skipped=$((skipped + skip + disabled))

@@ -13,7 +13,8 @@ failures=0
 # The fakes. cmake configures a folder as CMake does, keeping the compiler of an earlier
 # configure whatever $CXX says, and fails a build named in FAKE_BUILD_FAILS; ctest writes a
 # JUnit report like ctest's with the counts "TESTS FAILURES SKIPPED DISABLED STATUS" that
-# FAKE_CTEST_<folder> gives ("none STATUS": no report); the compilers only need to be there.
+# FAKE_CTEST_<folder> gives ("none STATUS": no report), with a test skipped for a missing command
+# where SKIPPED is not 0; the compilers only need to be there.
 bin="$work/fake bin"
 mkdir -p "$bin"
 fake() {
@@ -58,22 +59,32 @@ cat >"$report" <<EOF
 	hostname=""
 	>
 	<testcase name="t" classname="t" time="0" status="run">
+		<system-out>nothing skipped here
+</system-out>
 	</testcase>
-</testsuite>
 EOF
+[ "$skipped" -eq 0 ] || cat >>"$report" <<EOF
+	<testcase name="e2e.t" classname="e2e.t" time="0" status="notrun">
+		<skipped message="SKIP_RETURN_CODE=77"/>
+		<system-out>skipped: convert is missing (Debian package imagemagick) &amp; &lt;more&gt;
+</system-out>
+	</testcase>
+EOF
+echo "</testsuite>" >>"$report"
 exit "$status"'
 fake c++ 'exit 0'
 fake clang++ 'exit 0'
 
-# case NAME EARLIER_CXX CXX BUILD SANITIZE BUILD_FAILS  STATUS LAST_LINE LINE_BEFORE LOG
+# case NAME EARLIER_CXX CXX BUILD SANITIZE BUILD_FAILS  STATUS LAST_LINE LINE_BEFORE LOG REASONS
 # EARLIER_CXX, where not "-", is the compiler of a run before in the same clone (all passing);
 # "" is no CXX at all. BUILD and SANITIZE are the fake ctest's counts in build/ and
 # build-sanitize/. LOG is the configures and builds of the run, joined by "|", with "C" for the
-# fake compilers' folder.
+# fake compilers' folder. REASONS, 0 where not given, is the number of stages that tell why their
+# skipped test was skipped.
 check() {
     local name=$1 earlier=$2 cxx=$3 build=$4 sanitize=$5 build_fails=$6
-    local want_status=$7 want_last=$8 want_before=$9 want_log=${10}
-    local repo="$work/$name/sp ace/clone" status log ok=1
+    local want_status=$7 want_last=$8 want_before=$9 want_log=${10} want_reasons=${11:-0}
+    local repo="$work/$name/sp ace/clone" status log reasons ok=1
     mkdir -p "$repo/tools"
     cp "$CHECK" "$repo/check.sh"
     echo 'exit 0' >"$repo/tools/install_packages.sh"
@@ -93,10 +104,13 @@ check() {
     [ "$(tail -n1 "$work/$name/out")" = "$want_last" ] || ok=0
     [ "$(tail -n2 "$work/$name/out" | head -n1 | sed "s|$bin|C|g")" = "$want_before" ] || ok=0
     [ "$log" = "$want_log" ] || ok=0
+    reasons=$(grep -cxF "check: e2e.t skipped: $reason" "$work/$name/out")
+    [ "$reasons" -eq "$want_reasons" ] || ok=0
     if ((ok)); then
         echo "ok: $name"
     else
-        echo "FAILED: $name: status $status (want $want_status), calls '$log' (want '$want_log')"
+        echo "FAILED: $name: status $status (want $want_status), calls '$log' (want '$want_log')," \
+            "$reasons reasons for skips (want $want_reasons)"
         echo "  want the last lines: $want_before / $want_last; stdout:"
         sed 's/^/    /' "$work/$name/out"
         echo "  stderr: $(cat "$work/$name/err")"
@@ -104,6 +118,7 @@ check() {
     fi
 }
 
+reason="convert is missing (Debian package imagemagick) & <more>"
 gcc="check: tested with GNU 12.2.0 (C/c++)"
 clang="check: tested with Clang 14.0.6 (C/clang++)"
 # The log of a run: HOW the folders were configured (new, kept) and with which COMPILER.
@@ -114,7 +129,7 @@ gcc_run=$(run_log new c++)
 check all_pass - "" "10 0 0 0 0" "4 0 0 0 0" "" \
     0 "gcc: 14 passed, 0 failed" "$gcc" "$gcc_run"
 check skipped_and_disabled_are_not_passed - "" "10 1 2 1 8" "4 0 1 0 0" "" \
-    1 "gcc: 9 passed, 1 failed, 4 skipped" "$gcc" "$gcc_run"
+    1 "gcc: 9 passed, 1 failed, 4 skipped" "$gcc" "$gcc_run" 2
 check a_failed_build_counts_once - "" "10 0 0 0 0" "4 0 0 0 0" build \
     1 "gcc: 4 passed, 1 failed" "$gcc" "$gcc_run"
 check no_report_counts_once - "" "none 8" "4 0 0 0 0" "" \
