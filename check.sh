@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds plod and runs every test: the normal build with the
 # end-to-end runs under Xvfb, then the game's own tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. The second stage runs whatever the first gave. The last line sums
-# up both: "check: N passed, N failed" (", N skipped" where some did not run), a build that fails
+# UndefinedBehaviorSanitizer. The second stage runs whatever the first gave. Both build with the
+# compiler asked for, $CXX or else CMake's own choice (c++). The line before the last names it;
+# the last sums up both, the compiler's kind as its first word: "gcc: N passed, N failed"
+# (", N skipped" where some did not run, each with a line that says why), a build that fails
 # counting as one failed test; the status is 1 if anything failed.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
@@ -12,8 +14,54 @@ passed=0
 failed=0
 skipped=0
 
+# The compiler asked for, as the file it is in the end: CMake takes the program from the start of
+# $CXX and looks it up on PATH. Empty where there is no such program.
+asked=${CXX:-c++}
+[ -n "$(command -v "$asked")" ] || asked=${asked%% *}
+asked=$(command -v "$asked") && asked=$(readlink -f "$asked")
+
+# CMake keeps the compiler that a build folder was first configured with, whatever $CXX says
+# later: a folder made with another one is set up afresh.
+use_asked_compiler() {
+    local dir=$1 cached
+    [ -f "$dir/CMakeCache.txt" ] || return 0
+    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+    if [ -z "$asked" ] || [ -z "$cached" ] || [ "$(readlink -f "$cached")" != "$asked" ]; then
+        echo "check: $dir was configured with ${cached:-no compiler}, not ${CXX:-c++}:" \
+            "configuring it afresh"
+        rm -rf "$dir"
+    fi
+}
+
+# Prints what CMake found in build folder DIR: the value of the CMAKE_CXX_COMPILER variable NAME
+# (ID, VERSION, or "" for the path).
+compiler_fact() {
+    local file newest=""
+    # One folder a version of CMake: the newest is this configure's.
+    for file in "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake; do
+        [ -f "$file" ] && { [ -z "$newest" ] || [ "$file" -nt "$newest" ]; } && newest=$file
+    done
+    [ -n "$newest" ] || return 0
+    sed -n "s/^set(CMAKE_CXX_COMPILER${2:+_$2} \"\(.*\)\")\$/\1/p" "$newest"
+}
+
 # The first value of a count attribute of ctest's JUnit report (the whole run's).
 count() { grep -o "[[:space:]]$1=\"[0-9]*\"" "$2" | head -1 | grep -o '[0-9][0-9]*'; }
+
+# Prints why the tests of ctest's JUnit report that did not run were skipped: the lines of their
+# output that say so, such as "skipped: convert is missing (Debian package imagemagick)".
+skip_reasons() {
+    awk '/<testcase name="/ {
+             name = $0; sub(/^[^"]*"/, "", name); sub(/".*/, "", name)
+             notrun = /status="notrun"/
+         }
+         notrun && /skipped/ && !/<skipped / {
+             sub(/^[[:space:]]*<system-out>/, ""); sub(/<\/system-out>$/, "")
+             gsub(/&lt;/, "<"); gsub(/&gt;/, ">"); gsub(/&quot;/, "\""); gsub(/&apos;/, "'\''")
+             gsub(/&amp;/, "\\&")
+             print "check: " name " " $0
+         }' "$1"
+}
 
 # stage DIR CTEST_ARGS... -- CMAKE_ARGS...: builds in DIR and runs its tests, adding to the counts.
 stage() {
@@ -25,6 +73,7 @@ stage() {
     done
     shift
     cmake_args=("$@")
+    use_asked_compiler "$dir"
     if ! { cmake -S . -B "$dir" "${cmake_args[@]}" && cmake --build "$dir" -j"$jobs"; }; then
         echo "check: the build in $dir failed"
         failed=$((failed + 1))
@@ -41,6 +90,7 @@ stage() {
         failed=$((failed + 1))
         return
     fi
+    skip_reasons "$report"
     passed=$((passed + tests - failures - skip - disabled))
     failed=$((failed + failures))
     skipped=$((skipped + skip + disabled))
@@ -55,7 +105,21 @@ stage build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 # the game, the drawing and the replay tool.
 stage build-sanitize -L game -- -DCMAKE_BUILD_TYPE=Debug -DPLOD_SANITIZE=ON -DBUILD_TESTING=ON
 
-summary="check: $passed passed, $failed failed"
+# The compiler tested, from the first folder that was configured. Its kind is a single word, so
+# that the summary stays a line that CI reads: gcc, clang, or CMake's name for another.
+word=check
+for dir in build build-sanitize; do
+    id=$(compiler_fact "$dir" ID)
+    [ -n "$id" ] || continue
+    echo "check: tested with $id $(compiler_fact "$dir" VERSION) ($(compiler_fact "$dir"))"
+    case $id in
+    GNU) word=gcc ;;
+    *) word=$(tr -cd '[:alnum:]' <<<"$id" | tr '[:upper:]' '[:lower:]') ;;
+    esac
+    break
+done
+[ "$word" != check ] || echo "check: no build was configured with ${CXX:-c++}"
+summary="$word: $passed passed, $failed failed"
 ((skipped == 0)) || summary+=", $skipped skipped"
 echo "$summary"
 ((failed == 0))

@@ -9,6 +9,7 @@ SECONDS_IDLE=${2:-10}
 RUNS=${3:-1}
 # shellcheck source=../tests/e2e/lib/x11.bash
 source "$(dirname "$0")/../tests/e2e/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool
 
 echo "load before: $(cat /proc/loadavg)"
 x11_start 800x600

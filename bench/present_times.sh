@@ -12,8 +12,12 @@ SECONDS_WALK=${2:-10}
 BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../tests/e2e/lib/x11.bash
 source "$BENCH_DIR/../tests/e2e/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool
 
 shim="$X11_WORK/present_log.so"
+# The loader splits LD_PRELOAD at spaces and colons, and no quoting helps.
+[[ $shim != *[[:space:]:]* ]] ||
+    fail "LD_PRELOAD cannot name $shim: set TMPDIR to a folder whose path has no space"
 "${CXX:-c++}" -O2 -shared -fPIC -o "$shim" "$BENCH_DIR/present_log.cpp" -ldl ||
     fail "cannot build the present shim"
 log="$X11_WORK/presents.txt"

@@ -6,6 +6,7 @@ set -u
 PLOD=$1
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool xwd convert compare
 
 x11_start 1280x720
 x11_start_plod "$PLOD"

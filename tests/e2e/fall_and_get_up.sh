@@ -8,6 +8,7 @@ PLOD=$1
 PLOD_REPLAY=$2
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool xwd convert compare
 
 # The replay script, built line by line; frames counts the frames so far. Only every tenth frame
 # is drawn, and a resting line is stretched to end on one of them.

@@ -7,6 +7,7 @@ PLOD=$1
 PLOD_REPLAY=$2
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool xwd convert compare
 
 mkdir -p "$X11_WORK/replay"
 echo "1 -" | "$PLOD_REPLAY" --png "$X11_WORK/replay" >/dev/null ||

@@ -6,6 +6,7 @@
 set -u
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
+x11_need Xvfb xdpyinfo xprop
 
 x11_start 800x600
 # Each xprop is the only client while it runs.

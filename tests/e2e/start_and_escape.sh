@@ -6,6 +6,7 @@ set -u
 PLOD=$1
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool
 
 # No display at all: no X server named, and SDL left to its own choice of driver, whether
 # SDL_VIDEODRIVER is unset or set but empty. It says so at once rather than run on a driver that

@@ -9,6 +9,7 @@ set -u
 PLOD=$1
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool
 
 x11_start 800x600
 for signal in INT TERM HUP; do

@@ -6,4 +6,5 @@
 set -u
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
+x11_need Xvfb xdpyinfo xdotool xwd convert compare identify
 x11_walk_test "$1" "$2" Left "d f d f d f d f"

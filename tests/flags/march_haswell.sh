@@ -69,11 +69,13 @@ cmake --build "$build" --target plod_replay -j"$jobs" >/dev/null ||
     fail "plod_replay does not build with CMAKE_CXX_FLAGS=$packager"
 
 haswell_replay=$build/replay/plod_replay
-objects=$(find "$build" -name '*.o')
-[[ -n $objects ]] || fail "no objects in $build"
+mapfile -d '' objects < <(find "$build" -name '*.o' -print0)
+((${#objects[@]} > 0)) || fail "no objects in $build"
 fused=0
-for object in $objects "$haswell_replay"; do
-    count=$(objdump -d "$object" | grep -cE "$fma" || true)
+for object in "${objects[@]}" "$haswell_replay"; do
+    # An object that objdump cannot read would hide its instructions.
+    code=$(objdump -d "$object") || fail "objdump cannot read $object"
+    count=$(grep -cE "$fma" <<<"$code" || true)
     if ((count > 0)); then
         echo "$count fused multiply-adds in $object" >&2
         fused=$((fused + count))
@@ -90,9 +92,11 @@ if grep -v -- '-ffp-contract=fast.*-ffp-contract=off' <<<"$commands"; then
     fail "-ffp-contract=off does not follow the packager's flags in the commands above"
 fi
 # What the compiler makes of one of those command lines: GCC prints its settings, Clang the
-# options it hands to its compiler proper. None of fast math's parts may be left.
-read -ra command < <(grep -o '"command": "[^"]*/payback\.cpp"' "$build/compile_commands.json" |
-    sed -e 's/^"command": "//' -e 's/ -o .*//')
+# options it hands to its compiler proper. None of fast math's parts may be left. The command is
+# JSON text, and in it a path that holds a space is in double quotes, which xargs takes off.
+mapfile -t command < <(grep '"command": ".*/payback\.cpp\\\?"' "$build/compile_commands.json" |
+    sed -e 's/^[[:space:]]*"command": "//' -e 's/ -o .*//' -e 's/\\\(["\\]\)/\1/g' |
+    xargs printf '%s\n')
 ((${#command[@]} > 1)) || fail "no compile command for payback.cpp"
 flags=("${command[@]:1}")
 if $clang; then

@@ -4,6 +4,7 @@
 # screenshots. Source it; every process started here is ended by the EXIT trap it installs.
 #
 #     source "$(dirname "$0")/lib/x11.bash"
+#     x11_need Xvfb xdpyinfo xdotool
 #     x11_start 800x600
 #     x11_start_plod "$PLOD"; x11_find_window "$PLOD_PID"
 #     x11_key "$PLOD_WINDOW" Escape; x11_wait_exit "$PLOD_PID" 1
@@ -13,9 +14,10 @@ X11_WORK=$(mktemp -d "${TMPDIR:-/tmp}/plod-e2e.XXXXXX")
 X11_KEEP=0        # set to 1 to keep X11_WORK, e.g. for pictures of a failure
 
 # In a sanitizer build the system's D-Bus library, which SDL loads, leaves memory behind at exit;
-# that is not the game's leak, and it would turn the exit status into 1.
+# that is not the game's leak, and it would turn the exit status into 1. (The quotes keep a space
+# in the path from ending the option.)
 printf 'leak:libdbus-1.so\n' >"$X11_WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$X11_WORK/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions='$X11_WORK/lsan.supp':print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 x11_cleanup() {
     local i pid
@@ -43,6 +45,28 @@ trap 'exit 143' TERM
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+# Ends the script with 77, which the test runner counts as skipped, when any COMMAND is missing,
+# naming each with the Debian package that gives it: a machine without an X server (a packager's
+# build, say) cannot run these tests, and a screenshot taken without ImageMagick would only fail
+# later with no word of a package. tools/install_packages.sh test installs them all.
+x11_need() {
+    local command package missing=0
+    for command in "$@"; do
+        command -v "$command" >/dev/null 2>&1 && continue
+        case $command in
+        Xvfb) package=xvfb ;;
+        xdotool) package=xdotool ;;
+        xdpyinfo | xprop) package=x11-utils ;;
+        xwd) package=x11-apps ;;
+        convert | compare | identify) package=imagemagick ;;
+        *) package="" ;;
+        esac
+        echo "skipped: $command is missing${package:+ (Debian package $package)}" >&2
+        missing=1
+    done
+    ((missing == 0)) || exit 77
 }
 
 # Starts Xvfb with one screen of GEOMETRY (WIDTHxHEIGHT, 24-bit) on a display number it picks
