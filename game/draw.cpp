@@ -3,7 +3,7 @@
 #include <string>
 
 #include "arithmetic.h"
-#include "display.h"
+#include "display_settings.h"
 #include "format_float.h"
 #include "platform.h"
 

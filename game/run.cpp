@@ -1,6 +1,6 @@
 #include "run.h"
 
-#include "display.h"
+#include "display_settings.h"
 #include "draw.h"
 #include "embedded_artwork.h"
 #include "fall.h"
