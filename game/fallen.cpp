@@ -4,6 +4,7 @@
 
 #include "advance_leg.h"
 #include "arithmetic.h"
+#include "midpoint.h"
 #include "pull.h"
 
 namespace plod {
@@ -16,7 +17,6 @@ constexpr int32_t kSplayTilt = 0;
 constexpr int32_t kSplayBodyHeight = 58;
 constexpr int64_t kPoseTime = 8;
 constexpr int32_t kStandingHalfWidth = 46;
-constexpr int32_t kStandingHeight = 31;
 constexpr int32_t kStandingAngle = 0;
 // The right leg's; the left leg's is +12, so the body leans while only one leg is pulled in.
 constexpr int32_t kStandingTilt = -12;
@@ -31,8 +31,6 @@ bool bothPlanted(const Game& game) {
 bool pulledOrSlipping(const Leg& leg) {
     return leg.phase == Phase::Rising || leg.phase == Phase::Slipping;
 }
-
-Ext midX(const Game& game) { return (static_cast<Ext>(game.leftLeg.x) + game.rightLeg.x) / 2; }
 
 // The interrupted steps run on to the deadline the fall gave them; then the legs splay.
 void catchUp(Game& game) {

@@ -84,7 +84,7 @@ void runLowerOut(Game& game, const LegSide& side) {
     // when the lowering ends at once.
     leg.phase = Phase::SettleOut;
     leg.targetX = truncToInt(Ext(leg.x) + side.sign * Ext(kSettleOffset));
-    leg.targetHeight = kSettleHeight;
+    leg.targetHeight = kStandingHeight;
     leg.targetAngle = 0;
     leg.targetTilt = 0;
     leg.deadline = deadlineAfter(game.frameNumber, kSettleFrames);

@@ -9,10 +9,9 @@
 namespace plod {
 
 // Shared by the outward and inward steps: the leg lowers to 39, then settles over 20 frames onto
-// the ground 7 px further along its way.
+// the ground (kStandingHeight) 7 px further along its way.
 inline constexpr int32_t kLowerHeight = 39;
 inline constexpr float kSettleOffset = 7.0f;
-inline constexpr int32_t kSettleHeight = 31;
 inline constexpr int64_t kSettleFrames = 20;
 
 // Whether the leg's lift goes on in this frame: during its first ten frames whatever the key
