@@ -2,8 +2,8 @@
 
 #include "advance_leg.h"
 #include "arithmetic.h"
-#include "outward_step.h"
 #include "payback.h"
+#include "step_rules.h"
 
 namespace plod {
 
