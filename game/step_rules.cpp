@@ -6,7 +6,8 @@ namespace plod {
 
 namespace {
 
-constexpr int32_t kLiftMinimum = 20;  // frames before the deadline from which the key counts
+// The key decides from this many frames before the lift's deadline on.
+constexpr int32_t kKeyDecidesFrom = static_cast<int32_t>(kLiftFrames - kShortestLiftFrames);
 constexpr float kLowerFramesPerPixel = 2.0f;
 
 }  // namespace
@@ -16,8 +17,8 @@ bool liftContinues(const Game& game, const LegSide& side) {
     bool held = isKeyHeld(side.key);
     if (held && game.frameNumber <= leg.deadline) return true;
     // deadline - 20 is 32-bit arithmetic, sign-extended for the comparison.
-    int32_t keyCountsFrom = wrappingAdd(leg.deadline, -kLiftMinimum);
-    return game.frameNumber < keyCountsFrom;
+    int32_t keyDecidesFrom = wrappingAdd(leg.deadline, -kKeyDecidesFrom);
+    return game.frameNumber < keyDecidesFrom;
 }
 
 int32_t lowerDeadline(const Game& game, const Leg& leg) {

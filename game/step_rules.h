@@ -7,14 +7,19 @@
 
 namespace plod {
 
+// A lift's deadline, where a leg whose key is held that long reaches the top, is 30 frames after
+// the frame the step starts in; the lift's first 10 frames go on whatever the key does.
+inline constexpr int64_t kLiftFrames = 30;
+inline constexpr int64_t kShortestLiftFrames = 10;
+
 // The leg lowers to 39, then settles over 20 frames onto the ground (kStandingHeight) 7 px
 // further along its way.
 inline constexpr int32_t kLowerHeight = 39;
 inline constexpr float kSettleOffset = 7.0f;
 inline constexpr int64_t kSettleFrames = 20;
 
-// Whether the leg's lift goes on in this frame: during its first ten frames whatever the key
-// does, then while the leg's key is held, up to and including the deadline frame. Queries the
+// Whether the leg's lift goes on in this frame: during its first kShortestLiftFrames whatever the
+// key does, then while the leg's key is held, up to and including the deadline frame. Queries the
 // key once, in every call.
 bool liftContinues(const Game& game, const LegSide& side);
 
