@@ -44,7 +44,8 @@ void runFrame(Game& game) {
 
     waitForFrameTimer(game);
     game.frameNumber += 1;
-    // Exactly one frame timer exists at any time: the new one starts before the old one goes.
+    // There is always a frame timer: the old one is stopped, and the new one starts before the
+    // old one is released, so for that moment there are two.
     stopTickTimer(game.frameTimer);
     TickTimer* next = startTickTimer(kFrameTimerRate);
     releaseTickTimer(game.frameTimer);
