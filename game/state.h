@@ -71,8 +71,9 @@ struct LegSide {
     VirtualKey outwardArrow;  // points away from the other leg
     VirtualKey inwardArrow;
     int sign;  // +1: outward is +x (right leg); -1: outward is -x (left leg)
-    // The one rule that is not a mirror image: the left leg's lift pays back the right leg's
-    // overreach, the right leg's lift pays nothing. Both legs' settles pay.
+    // The one rule that is not a mirror image: the left leg's inward lift pays back the right
+    // leg's overreach, the right leg's inward lift pays nothing. Only inward steps pay: either
+    // leg's inward settle pays the other back, and no outward stage pays.
     bool liftPaysBack;
 };
 
