@@ -65,7 +65,8 @@ void runFrameLogic(Game& game) {
     else if (game.posture == Posture::Fallen)
         runFallenFrame(game);
 
-    // The fall test sees this frame's floored heights, and so does the drawing.
+    // Either order of the floor and the fall test gives the same fall: no overreach is below 0,
+    // so a leg below 31 is neither off the ground nor raised. The drawing sees floored heights.
     applyHeightFloor(game);
     testForFall(game);
 }
