@@ -6,8 +6,8 @@ namespace plod {
 
 namespace {
 
-// The key decides from this many frames before the lift's deadline on.
-constexpr int32_t kKeyDecidesFrom = static_cast<int32_t>(kLiftFrames - kShortestLiftFrames);
+// The lift's frames before its deadline in which the key decides whether it goes on.
+constexpr int32_t kKeyDecidingFrames = static_cast<int32_t>(kLiftFrames - kShortestLiftFrames);
 constexpr float kLowerFramesPerPixel = 2.0f;
 
 }  // namespace
@@ -17,7 +17,7 @@ bool liftContinues(const Game& game, const LegSide& side) {
     bool held = isKeyHeld(side.key);
     if (held && game.frameNumber <= leg.deadline) return true;
     // deadline - 20 is 32-bit arithmetic, sign-extended for the comparison.
-    int32_t keyDecidesFrom = wrappingAdd(leg.deadline, -kKeyDecidesFrom);
+    int32_t keyDecidesFrom = wrappingAdd(leg.deadline, -kKeyDecidingFrames);
     return game.frameNumber < keyDecidesFrom;
 }
 
