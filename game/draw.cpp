@@ -3,8 +3,9 @@
 #include <string>
 
 #include "arithmetic.h"
-#include "display.h"
+#include "display_settings.h"
 #include "format_float.h"
+#include "midpoint.h"
 #include "platform.h"
 
 namespace plod {
@@ -13,8 +14,7 @@ namespace {
 
 constexpr float kLegScaleAcross = 41;
 constexpr float kLegScaleDown = 65;
-constexpr float kBodyOffsetX = 3;      // the body sits this far left of the legs' midpoint
-constexpr float kMidpointDivisor = 2;  // the legs' midpoint: their sum over this
+constexpr float kBodyOffsetX = 3;  // the body sits this far left of the legs' midpoint
 
 // Screen y of a point `height` above the ground line, rounded once.
 float screenYAbove(float height) { return roundToFloat(static_cast<Ext>(kGroundY) - height); }
@@ -37,8 +37,7 @@ void drawScene(const Game& game) {
     setSpriteRotation(roundToFloat(static_cast<Ext>(left.tilt) + right.tilt));
     // The midpoint is not rounded before the offset comes off; ties go to even here, so with the
     // legs at 157 and 249.333328 the body's x lands on 200.166656.
-    const float bodyX =
-        roundToFloat((static_cast<Ext>(left.x) + right.x) / kMidpointDivisor - kBodyOffsetX);
+    const float bodyX = roundToFloat(midX(game) - kBodyOffsetX);
     drawSprite(game.bodySprite, bodyX, screenYAbove(game.bodyHeight), 0);
 
     setSpriteScale(kLegScaleAcross, kLegScaleDown);

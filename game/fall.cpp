@@ -7,7 +7,6 @@ namespace plod {
 
 namespace {
 
-constexpr float kFloorHeight = 31;
 constexpr Ext kOffGroundHeight = 34;
 constexpr Ext kOverreachLimit = 10;
 constexpr float kRaisedHeight = 39;
@@ -38,8 +37,8 @@ bool overStretched(const Game& game) {
 
 void applyHeightFloor(Game& game) {
     // Written as "not at least" so that nothing below the floor slips through.
-    if (!(game.leftLeg.height >= kFloorHeight)) game.leftLeg.height = kFloorHeight;
-    if (!(game.rightLeg.height >= kFloorHeight)) game.rightLeg.height = kFloorHeight;
+    if (!(game.leftLeg.height >= kStandingHeight)) game.leftLeg.height = kStandingHeight;
+    if (!(game.rightLeg.height >= kStandingHeight)) game.rightLeg.height = kStandingHeight;
 }
 
 void testForFall(Game& game) {

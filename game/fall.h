@@ -3,7 +3,7 @@
 
 namespace plod {
 
-// Keeps each leg's height at 31 or more; every frame, whatever the posture.
+// Keeps each leg's height at kStandingHeight (31) or more; every frame, whatever the posture.
 void applyHeightFloor(Game& game);
 // While Upright: an unsupported or over-stretched stance makes the animal fall.
 void testForFall(Game& game);

@@ -4,6 +4,7 @@
 
 #include "advance_leg.h"
 #include "arithmetic.h"
+#include "midpoint.h"
 #include "pull.h"
 
 namespace plod {
@@ -16,7 +17,6 @@ constexpr int32_t kSplayTilt = 0;
 constexpr int32_t kSplayBodyHeight = 58;
 constexpr int64_t kPoseTime = 8;
 constexpr int32_t kStandingHalfWidth = 46;
-constexpr int32_t kStandingHeight = 31;
 constexpr int32_t kStandingAngle = 0;
 // The right leg's; the left leg's is +12, so the body leans while only one leg is pulled in.
 constexpr int32_t kStandingTilt = -12;
@@ -32,9 +32,24 @@ bool pulledOrSlipping(const Leg& leg) {
     return leg.phase == Phase::Rising || leg.phase == Phase::Slipping;
 }
 
-Ext midX(const Game& game) { return (static_cast<Ext>(game.leftLeg.x) + game.rightLeg.x) / 2; }
+// Aims both legs and the body at the splayed stance, reached in kPoseTime frames; only the legs'
+// x differs from one splay to another: `targetX(leg, side)` gives it.
+template <typename TargetX>
+void splay(Game& game, TargetX targetX) {
+    game.targetBodyHeight = kSplayBodyHeight;
+    for (const LegSide* side : {&kLeftSide, &kRightSide}) {
+        Leg& leg = game.*side->leg;
+        leg.targetX = targetX(leg, *side);
+        leg.targetHeight = kSplayHeight;
+        leg.targetAngle = kSplayAngle * side->sign;
+        leg.targetTilt = kSplayTilt;
+    }
+    game.rightLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
+    game.leftLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
+}
 
-// The interrupted steps run on to the deadline the fall gave them; then the legs splay.
+// The interrupted steps run on to the deadline the fall gave them; then the legs splay about
+// their midpoint.
 void catchUp(Game& game) {
     if (game.frameNumber < game.rightLeg.deadline) {
         if (game.leftLeg.phase != Phase::Planted) advanceLeg(game.leftLeg, game.frameNumber);
@@ -43,17 +58,10 @@ void catchUp(Game& game) {
     }
     game.leftLeg.phase = Phase::Planted;
     game.rightLeg.phase = Phase::Planted;
-    game.targetBodyHeight = kSplayBodyHeight;
-    Ext mid = midX(game);
-    for (const LegSide* side : {&kLeftSide, &kRightSide}) {
-        Leg& leg = game.*side->leg;
-        leg.targetX = truncToInt(mid + side->sign * kSplayHalfWidth);
-        leg.targetHeight = kSplayHeight;
-        leg.targetAngle = kSplayAngle * side->sign;
-        leg.targetTilt = kSplayTilt;
-    }
-    game.rightLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
-    game.leftLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
+    const Ext mid = midX(game);
+    splay(game, [mid](const Leg&, const LegSide& side) {
+        return truncToInt(mid + side.sign * kSplayHalfWidth);
+    });
 }
 
 // The right leg's deadline alone paces the body, whatever the left leg's says.
@@ -96,18 +104,11 @@ bool resplayAsked(const Game& game, const LegSide& side) {
     return game.*side.presses != 0 && !isKeyHeld(side.otherKey) && isKeyHeld(side.outwardArrow);
 }
 
-// Spreads both legs 30 px further out from the targets they hold; phases stay.
+// Splays both legs again, 30 px further out than the targets they hold; phases stay.
 void resplay(Game& game) {
-    game.rightLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
-    game.leftLeg.deadline = deadlineAfter(game.frameNumber, kPoseTime);
-    game.targetBodyHeight = kSplayBodyHeight;
-    for (const LegSide* side : {&kLeftSide, &kRightSide}) {
-        Leg& leg = game.*side->leg;
-        leg.targetX = wrappingAdd(leg.targetX, side->sign * kResplayShift);
-        leg.targetHeight = kSplayHeight;
-        leg.targetAngle = kSplayAngle * side->sign;
-        leg.targetTilt = kSplayTilt;
-    }
+    splay(game, [](const Leg& leg, const LegSide& side) {
+        return wrappingAdd(leg.targetX, side.sign * kResplayShift);
+    });
 }
 
 // Each test acts on its own; when several fire, the later writes replace the earlier ones.

@@ -2,8 +2,8 @@
 
 #include "advance_leg.h"
 #include "arithmetic.h"
-#include "outward_step.h"
 #include "payback.h"
+#include "step_rules.h"
 
 namespace plod {
 
@@ -51,7 +51,7 @@ void runLowerIn(Game& game, const LegSide& side) {
     }
     leg.phase = Phase::SettleIn;
     leg.targetX = truncToInt(Ext(leg.x) - side.sign * Ext(kSettleOffset));
-    leg.targetHeight = kSettleHeight;
+    leg.targetHeight = kStandingHeight;
     leg.targetTilt = 0;
     leg.deadline = deadlineAfter(game.frameNumber, kSettleFrames);
     // An inward step records no stride; whatever this leg still owed is dropped.

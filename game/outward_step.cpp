@@ -3,13 +3,12 @@
 #include "advance_leg.h"
 #include "arithmetic.h"
 #include "overreach.h"
+#include "step_rules.h"
 
 namespace plod {
 
 namespace {
 
-constexpr int32_t kLiftMinimum = 20;  // frames before the deadline from which the key counts
-constexpr float kLowerFramesPerPixel = 2.0f;
 constexpr float kMaxStride = 109.0f;
 // The excess is taken off in two parts: the legs' distance at start, then the travel of a fully
 // held outward step. Together they are kMaxStride.
@@ -44,20 +43,6 @@ void testStride(Game& game, const LegSide& side) {
 
 }  // namespace
 
-bool liftContinues(const Game& game, const LegSide& side) {
-    const Leg& leg = game.*side.leg;
-    bool held = isKeyHeld(side.key);
-    if (held && game.frameNumber <= leg.deadline) return true;
-    // deadline - 20 is 32-bit arithmetic, sign-extended for the comparison.
-    int32_t keyCountsFrom = wrappingAdd(leg.deadline, -kLiftMinimum);
-    return game.frameNumber < keyCountsFrom;
-}
-
-int32_t lowerDeadline(const Game& game, const Leg& leg) {
-    return truncToInt(Ext(game.frameNumber) +
-                      (Ext(leg.height) - Ext(kLowerHeight)) * kLowerFramesPerPixel);
-}
-
 void runLiftOut(Game& game, const LegSide& side) {
     Leg& leg = game.*side.leg;
     if (liftContinues(game, side)) {
@@ -84,7 +69,7 @@ void runLowerOut(Game& game, const LegSide& side) {
     // when the lowering ends at once.
     leg.phase = Phase::SettleOut;
     leg.targetX = truncToInt(Ext(leg.x) + side.sign * Ext(kSettleOffset));
-    leg.targetHeight = kSettleHeight;
+    leg.targetHeight = kStandingHeight;
     leg.targetAngle = 0;
     leg.targetTilt = 0;
     leg.deadline = deadlineAfter(game.frameNumber, kSettleFrames);

@@ -1,6 +1,6 @@
 #include "run.h"
 
-#include "display.h"
+#include "display_settings.h"
 #include "draw.h"
 #include "embedded_artwork.h"
 #include "fall.h"
@@ -44,7 +44,8 @@ void runFrame(Game& game) {
 
     waitForFrameTimer(game);
     game.frameNumber += 1;
-    // Exactly one frame timer exists at any time: the new one starts before the old one goes.
+    // There is always a frame timer: the old one is stopped, and the new one starts before the
+    // old one is released, so for that moment there are two.
     stopTickTimer(game.frameTimer);
     TickTimer* next = startTickTimer(kFrameTimerRate);
     releaseTickTimer(game.frameTimer);
@@ -64,7 +65,8 @@ void runFrameLogic(Game& game) {
     else if (game.posture == Posture::Fallen)
         runFallenFrame(game);
 
-    // The fall test sees this frame's floored heights, and so does the drawing.
+    // Either order of the floor and the fall test gives the same fall: no overreach is below 0,
+    // so a leg below 31 is neither off the ground nor raised. The drawing sees floored heights.
     applyHeightFloor(game);
     testForFall(game);
 }

@@ -23,12 +23,15 @@ enum class Phase : int32_t {
 enum class Posture : int32_t { Upright = 0, Fallen = 1 };
 
 inline constexpr int32_t kGroundY = 570;  // screen y of the ground line; heights count up from it
+// The height of a leg standing on the ground: where a step settles and the fallen legs are pulled
+// to, the lowest height the floor leaves, and where every leg starts.
+inline constexpr int32_t kStandingHeight = 31;
 
-// One leg. x and height locate the centre of its 41 by 65 rectangle; a leg at height 31 reaches
-// 1.5 px below the ground line. Angles and tilts are degrees, positive clockwise on screen.
+// One leg. x and height locate the centre of its 41 by 65 rectangle; a leg at kStandingHeight
+// reaches 1.5 px below the ground line. Angles and tilts are degrees, positive clockwise on screen.
 struct Leg {
     float x = 0;
-    float height = 31;
+    float height = kStandingHeight;
     float angle = 0;
     float overreach = 0;  // stretch debt of the last outward step, less what was paid back
     Phase phase = Phase::Planted;
@@ -68,8 +71,9 @@ struct LegSide {
     VirtualKey outwardArrow;  // points away from the other leg
     VirtualKey inwardArrow;
     int sign;  // +1: outward is +x (right leg); -1: outward is -x (left leg)
-    // The one rule that is not a mirror image: the left leg's lift pays back the right leg's
-    // overreach, the right leg's lift pays nothing. Both legs' settles pay.
+    // The one rule that is not a mirror image: the left leg's inward lift pays back the right
+    // leg's overreach, the right leg's inward lift pays nothing. Only inward steps pay: either
+    // leg's inward settle pays the other back, and no outward stage pays.
     bool liftPaysBack;
 };
 

@@ -4,6 +4,7 @@
 #include "inward_step.h"
 #include "outward_step.h"
 #include "platform.h"
+#include "step_rules.h"
 
 namespace plod {
 
@@ -27,7 +28,6 @@ constexpr StartRule kLeftIn{kLeftSide, Direction::Inward, 0, 4};
 
 constexpr int32_t kLiftHeight = 45;
 constexpr int kLiftTravel = 10;
-constexpr int64_t kLiftFrames = 30;
 
 void applyStartRule(Game& game, const StartRule& rule) {
     const LegSide& side = rule.side;

@@ -181,7 +181,8 @@ grep -q -- "-Ofast" "$work/ofast.log" ||
 # the compiler does not accept at all (-mfpmath=387 off x86) is left out.
 revealed='__FAST_MATH__|__ASSOCIATIVE_MATH__|__RECIPROCAL_MATH__|__NO_SIGNED_ZEROS__'
 revealed="$revealed|__FINITE_MATH_ONLY__ 1|__FLT_EVAL_METHOD__ [^0]"
-includes=(-I"$source_dir/game" -I"$source_dir/drawing" -I"$source_dir/platform")
+includes=(-I"$source_dir/game" -I"$source_dir/float_rules" -I"$source_dir/drawing"
+          -I"$source_dir/platform")
 read -ra png_flags <<<"$(pkg-config --cflags libpng 2>/dev/null || true)"
 printf '#include "arithmetic.h"\nint main() { return 0; }\n' >"$work/uses_arithmetic.cpp"
 refused="" unseen=""

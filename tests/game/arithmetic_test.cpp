@@ -8,7 +8,7 @@
 
 #include "advance_leg.h"
 #include "game_fixture.h"
-#include "outward_step.h"
+#include "step_rules.h"
 
 namespace plod {
 namespace {

@@ -102,16 +102,17 @@ TEST(FrameLoop, ThePressesOfAFrameAreReadOnceAndThenGone) {
     for (const Game& g : frames) EXPECT_EQ(g.rightLeg.phase, Phase::Planted);
 }
 
-TEST(FrameLoop, ExactlyOneTimerAtATime) {
+TEST(FrameLoop, AFrameTimerIsAlwaysThereAndTheNewOneStartsBeforeTheOldGoes) {
     CallLog log;
     run("4 -\n");
-    int live = 0, most = 0;
+    int live = 0, most = 0, fewest = 1;
     for (const std::string& c : log.calls) {
         if (c == "startTickTimer") most = std::max(most, ++live);
-        if (c == "releaseTickTimer") --live;
+        if (c == "releaseTickTimer") fewest = std::min(fewest, --live);
     }
     EXPECT_EQ(live, 1);
-    EXPECT_EQ(most, 2);  // the new timer starts before the old one is released
+    EXPECT_EQ(fewest, 1);  // never none, once the first has started
+    EXPECT_EQ(most, 2);    // the new timer starts before the old one is released
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The display the game opens and the rate of the timer that ends each frame's wait.
+// The display mode the game asks for and the rate of the timer that ends each frame's wait.
 
 namespace plod {
 
