@@ -2,10 +2,7 @@
 // `plod_replay --queries` output must hash to the digests kept in long_play/digests.txt. A
 // rounding dropped or added anywhere in the game shows here, even one that surfaces only after
 // a hundred thousand frames of walking, falling and being pulled up.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +13,9 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "fnv1a.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -70,58 +70,11 @@ std::string walkScript(uint64_t seed, int64_t frames) {
     return script.str();
 }
 
-// 64-bit FNV-1a.
-class Digest {
-public:
-    void add(const char* bytes, size_t size) {
-        for (size_t i = 0; i < size; ++i) {
-            hash_ ^= static_cast<unsigned char>(bytes[i]);
-            hash_ *= 0x100000001B3u;
-        }
-    }
-    std::string hex() const {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
-        return text;
-    }
-
-private:
-    uint64_t hash_ = 0xCBF29CE484222325u;
-};
-
 struct Played {
     std::vector<std::string> digests;  // of the output up to the end of each kDigestEvery frames
     int64_t frames = 0;
-    int status = -1;  // as waitpid gives it
+    plod::ToolEnd end;
 };
-
-// Starts `program` with `args` and its input read from `input`, and returns its output as the
-// read end of a pipe, or null. No shell is involved, so the paths may hold any character.
-FILE* startReading(const std::string& program, const std::vector<std::string>& args,
-                   const fs::path& input, pid_t& child) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return nullptr;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int failed =
-        posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (failed != 0) {
-        ::close(pipeEnds[0]);
-        return nullptr;
-    }
-    return ::fdopen(pipeEnds[0], "r");
-}
 
 // Runs `replay` --queries on `script` and digests its output as it comes.
 Played play(const std::string& replay, const std::string& name, const std::string& script) {
@@ -129,14 +82,20 @@ Played play(const std::string& replay, const std::string& name, const std::strin
         fs::temp_directory_path() / ("plod-long-play-" + name + "-" + std::to_string(getpid()));
     std::ofstream(file) << script;
     Played played;
-    pid_t child = -1;
-    FILE* out = startReading(replay, {"--queries"}, file, child);
+    plod::ToolRun run;
+    run.program = replay;
+    run.args = {"--queries"};
+    run.in = file.string();
+    int outFd = -1;
+    const pid_t child = plod::startTool(run, &outFd);
+    FILE* out = outFd == -1 ? nullptr : ::fdopen(outFd, "r");
     if (!out) {
-        if (child > 0) ::waitpid(child, nullptr, 0);
+        if (outFd != -1) ::close(outFd);
+        played.end = plod::waitTool(child);
         fs::remove(file);
         return played;
     }
-    Digest digest;
+    plod::test::Fnv1a digest;
     bool lineStart = true, stateLine = false;
     char buffer[1 << 16];
     for (size_t size; (size = std::fread(buffer, 1, sizeof buffer, out)) > 0;) {
@@ -154,7 +113,7 @@ Played play(const std::string& replay, const std::string& name, const std::strin
         digest.add(buffer + from, size - from);
     }
     std::fclose(out);
-    if (::waitpid(child, &played.status, 0) != child) played.status = -1;
+    played.end = plod::waitTool(child);
     fs::remove(file);
     return played;
 }
@@ -184,7 +143,8 @@ class LongPlay : public testing::TestWithParam<Walk> {};
 TEST_P(LongPlay, OutputMatchesTheRecordedDigests) {
     const Walk walk = GetParam();
     const Played played = play(PLOD_REPLAY, walk.name, walkScript(walk.seed, kFrames));
-    ASSERT_EQ(played.status, 0);
+    ASSERT_EQ(played.end.signal, 0);
+    ASSERT_EQ(played.end.status, 0);
     ASSERT_EQ(played.frames, kFrames);
 
     const std::vector<std::string> recorded = recordedDigests(walk.name);
@@ -218,7 +178,8 @@ TEST(LongPlayTool, StartsFromAPathWithASpace) {
     fs::create_symlink(PLOD_REPLAY, link);
     const Played played = play(link.string(), "space", walkScript(5, 1000));
     fs::remove_all(folder.parent_path());
-    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.end.signal, 0);
+    EXPECT_EQ(played.end.status, 0);
     EXPECT_EQ(played.frames, 1000);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fnv1a.h"
 #include "platform.h"
 #include "run.h"
 #include "run_script.h"
@@ -26,26 +27,12 @@ namespace fs = std::filesystem;
 // A digest is taken of each this many frames, so that a difference is placed in time.
 constexpr int kFramesADigest = 64;
 
-// 64-bit FNV-1a of the pixels' red, green and blue bytes, row by row: the picture's content,
-// whatever the PNG library makes of it.
-class Digest {
-public:
-    void add(const Canvas& canvas) {
-        for (const std::uint32_t p : canvas.pixels)
-            for (const int shift : {16, 8, 0}) {
-                hash_ ^= (p >> shift) & 0xFF;
-                hash_ *= 0x100000001B3u;
-            }
-    }
-    std::string hex() const {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
-        return text;
-    }
-
-private:
-    std::uint64_t hash_ = 0xCBF29CE484222325u;
-};
+// The pixels' red, green and blue bytes, row by row: the picture's content, whatever the PNG
+// library makes of it.
+void addPixels(test::Fnv1a& digest, const Canvas& canvas) {
+    for (const std::uint32_t p : canvas.pixels)
+        for (const int shift : {16, 8, 0}) digest.add(static_cast<unsigned char>(p >> shift));
+}
 
 // "NAME FRAMES DIGEST...": the script's frame count, then a digest of each kFramesADigest frames.
 std::string picturesLine(const fs::path& script) {
@@ -53,14 +40,14 @@ std::string picturesLine(const fs::path& script) {
     std::stringstream text;
     text << in.rdbuf();
     std::vector<std::string> digests;
-    Digest digest;
+    test::Fnv1a digest;
     int frames = 0;
     Game game;
     const bool ran = test::runScript(game, text.str(), [&] {
-        digest.add(screenCanvas());
+        addPixels(digest, screenCanvas());
         if (++frames % kFramesADigest == 0) {
             digests.push_back(digest.hex());
-            digest = Digest{};
+            digest = test::Fnv1a{};
         }
     });
     if (!ran) return script.stem().string() + " unreadable";

@@ -1,5 +1,5 @@
 #pragma once
-// Running plod_replay as a child process, without a shell: the arguments go as they are, so that
+// Running plod_replay (or another program) as a child process, without a shell: the arguments go as they are, so that
 // a path with a space or a quote in it reaches the tool whole.
 //
 //     ToolRun run;
