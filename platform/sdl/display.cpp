@@ -23,14 +23,14 @@ namespace plod {
 
 namespace {
 
-void closeWindow(SdlState& b) {
-    if (b.texture) SDL_DestroyTexture(b.texture);
-    if (b.renderer) SDL_DestroyRenderer(b.renderer);
-    if (b.window) SDL_DestroyWindow(b.window);
-    b.texture = nullptr;
-    b.renderer = nullptr;
-    b.window = nullptr;
-    b.report = DisplayReport{};
+void closeWindow(SdlState& s) {
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.report = DisplayReport{};
 }
 
 // Drivers that show nothing on a screen: used only when SDL_VIDEODRIVER names them (the tests).
@@ -140,8 +140,8 @@ void closeDisplay() {
 
 bool openDisplay(int width, int height, int depth, int refreshRate, int) {
     tracePlatformCall("openDisplay");
-    SdlState& b = sdlState();
-    closeWindow(b);
+    SdlState& s = sdlState();
+    closeWindow(s);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) initPlatform();
 
     // Full screen in an exact mode of this size where the screen has one and switches to it...
@@ -150,54 +150,54 @@ bool openDisplay(int width, int height, int depth, int refreshRate, int) {
     if (depth != 0) mode = exactMode(width, height, refreshRate);
     if (mode) {
         SDL_Rect bounds = displayBounds();
-        b.window = SDL_CreateWindow("", bounds.x, bounds.y, width, height,
+        s.window = SDL_CreateWindow("", bounds.x, bounds.y, width, height,
                                     SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
-        if (b.window) {
-            SDL_SetWindowDisplayMode(b.window, &*mode);
-            b.renderer = makeRenderer(b.window, isSixtyHz(mode->refresh_rate), vsync);
-            SDL_ShowWindow(b.window);
+        if (s.window) {
+            SDL_SetWindowDisplayMode(s.window, &*mode);
+            s.renderer = makeRenderer(s.window, isSixtyHz(mode->refresh_rate), vsync);
+            SDL_ShowWindow(s.window);
             SDL_DisplayMode now;
-            modeSwitched = b.renderer && SDL_GetCurrentDisplayMode(0, &now) == 0 &&
+            modeSwitched = s.renderer && SDL_GetCurrentDisplayMode(0, &now) == 0 &&
                            now.w == width && now.h == height;
-            if (!modeSwitched) closeWindow(b);
+            if (!modeSwitched) closeWindow(s);
         }
     }
     // ...else covering the desktop, the frame scaled into it.
-    if (!b.window) {
+    if (!s.window) {
         SDL_Rect bounds = displayBounds();
         Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (depth == 0 || bounds.w <= 0 || bounds.h <= 0) {
             bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
             if (depth == 0) flags = 0;
         }
-        b.window =
+        s.window =
             SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_HIDDEN);
-        if (!b.window) cannotOpenDisplay(SDL_GetError());
-        b.renderer = makeRenderer(b.window, isSixtyHz(desktopRefreshRate()), vsync);
-        SDL_ShowWindow(b.window);
+        if (!s.window) cannotOpenDisplay(SDL_GetError());
+        s.renderer = makeRenderer(s.window, isSixtyHz(desktopRefreshRate()), vsync);
+        SDL_ShowWindow(s.window);
     }
-    if (!b.renderer) cannotOpenDisplay(SDL_GetError());
+    if (!s.renderer) cannotOpenDisplay(SDL_GetError());
 
     // On a screen of another size the frame is scaled with its shape kept, black borders round
     // it (present.cpp); it is filtered only when it is really scaled.
     int outputWidth = width, outputHeight = height;
-    SDL_GetRendererOutputSize(b.renderer, &outputWidth, &outputHeight);
+    SDL_GetRendererOutputSize(s.renderer, &outputWidth, &outputHeight);
     bool scaled = outputWidth != width || outputHeight != height;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaled ? "linear" : "nearest");
-    b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   width, height);
-    if (!b.texture) cannotOpenDisplay(SDL_GetError());
+    if (!s.texture) cannotOpenDisplay(SDL_GetError());
 
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
-    b.width = width;
-    b.height = height;
-    b.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
-    b.lastFrameSent = DrawList{};
+    s.width = width;
+    s.height = height;
+    s.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
+    s.lastFrameSent = DrawList{};
     SDL_RendererInfo info;
     SDL_zero(info);
-    SDL_GetRendererInfo(b.renderer, &info);
-    b.report = DisplayReport{true,        modeSwitched, vsync,
+    SDL_GetRendererInfo(s.renderer, &info);
+    s.report = DisplayReport{true,        modeSwitched, vsync,
                              outputWidth, outputHeight, info.name ? info.name : ""};
 
     openScreen(width, height);
@@ -207,9 +207,9 @@ bool openDisplay(int width, int height, int depth, int refreshRate, int) {
 }
 
 DisplayReport displayReport() {
-    const SdlState& b = sdlState();
-    DisplayReport report = b.report;
-    report.vsync = report.open && b.pacer.followsRefresh();
+    const SdlState& s = sdlState();
+    DisplayReport report = s.report;
+    report.vsync = report.open && s.pacer.followsRefresh();
     return report;
 }
 
