@@ -53,23 +53,22 @@ TEST_F(SdlBackend, TheTimerPeriodIsWholeMilliseconds) {
 }
 
 TEST_F(SdlBackend, TicksAreCountedOnlyWhenEventsAreTakenIn) {
-    TickTimer* timer = startTickTimer(60.0f);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(tickCount(timer), 0) << "tickCount takes in nothing";
-    EXPECT_EQ(tickCount(timer), 0);
-    keyPresses(VirtualKey::Escape);
-    EXPECT_GT(tickCount(timer), 0);
-    stopTickTimer(timer);
-    releaseTickTimer(timer);
-}
-
-TEST_F(SdlBackend, IsKeyHeldTakesInTicksToo) {
-    TickTimer* timer = startTickTimer(60.0f);
-    std::this_thread::sleep_for(50ms);
-    isKeyHeld(VirtualKey::Left);
-    EXPECT_GT(tickCount(timer), 0);
-    stopTickTimer(timer);
-    releaseTickTimer(timer);
+    const struct {
+        const char* name;
+        void (*takeIn)();
+    } intakes[] = {{"keyPresses", [] { keyPresses(VirtualKey::Escape); }},
+                   {"isKeyHeld", [] { isKeyHeld(VirtualKey::Left); }}};
+    for (const auto& intake : intakes) {
+        SCOPED_TRACE(intake.name);
+        TickTimer* timer = startTickTimer(60.0f);
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(tickCount(timer), 0) << "tickCount takes in nothing";
+        EXPECT_EQ(tickCount(timer), 0);
+        intake.takeIn();
+        EXPECT_GT(tickCount(timer), 0);
+        stopTickTimer(timer);
+        releaseTickTimer(timer);
+    }
 }
 
 TEST_F(SdlBackend, WaitingForATickLeavesKeyEventsPending) {
