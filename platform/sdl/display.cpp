@@ -33,7 +33,8 @@ void closeWindow(SdlState& s) {
     s.report = DisplayReport{};
 }
 
-// Drivers that show nothing on a screen: used only when SDL_VIDEODRIVER names them (the tests).
+// Drivers that show nothing on a screen: never tried unasked, and refused where SDL_VIDEODRIVER
+// names one, but for the backend's own tests.
 bool isHeadlessDriver(const char* name) {
     return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
            SDL_strcasecmp(name, "evdev") == 0;
@@ -184,6 +185,10 @@ void startVideo() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && *asked) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpenDisplay(SDL_GetError());
+        // A game with no window could be ended by nothing but a signal.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && isHeadlessDriver(driver) && !sdlState().headlessAllowed)
+            cannotOpenDisplay(std::string("the video driver ") + driver + " shows no window");
         return;
     }
     bool waylandReachable = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
@@ -201,6 +206,8 @@ void startVideo() {
     if (!std::getenv("DISPLAY")) firstError += " (DISPLAY is not set)";
     cannotOpenDisplay(firstError);
 }
+
+void allowHeadlessDriver() { sdlState().headlessAllowed = true; }
 
 void closeDisplay() {
     closeWindow(sdlState());

@@ -67,6 +67,7 @@ class SdlBackend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        allowHeadlessDriver();
         initPlatform();
         ASSERT_TRUE(openDisplay(800, 600, 32, 60, 0));
     }
