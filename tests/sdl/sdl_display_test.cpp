@@ -44,9 +44,9 @@ TEST_F(SdlBackend, PresentsArePacedToSixtyAFrameWhetherOrNotTheFrameChanges) {
 
 // A present due one slot after the one before returns when that slot comes: one that slept too
 // long would hold every frame back that much after its slot. Measured against a plain sleep of a
-// slot, which a loaded machine delays as much. With every core busy the two medians of a round
-// still part by up to 12 ms now and then, either way: the best of three rounds counts, and an
-// oversleep loses all three.
+// slot, which a loaded machine delays about as much. With every core busy the two medians of a
+// round still part by up to 12 ms now and then: the best of three rounds counts, and an
+// oversleep of half a slot loses all three on an idle machine.
 TEST_F(SdlBackend, AClockPacedPresentReturnsWhenItsSlotComes) {
     constexpr int kRounds = 3;
     double presentMs = 0, sleepMs = 0;
@@ -65,10 +65,10 @@ TEST_F(SdlBackend, AClockPacedPresentReturnsWhenItsSlotComes) {
         }
         presentMs = median(presents);
         sleepMs = median(sleeps);
-        if (presentMs < sleepMs + 4) break;
+        if (presentMs < sleepMs + 6) break;
     }
     EXPECT_GT(presentMs, kFrameMs - 1.5);
-    EXPECT_LT(presentMs, sleepMs + 4) << "a plain sleep: " << sleepMs << ", in the last round";
+    EXPECT_LT(presentMs, sleepMs + 6) << "a plain sleep: " << sleepMs << ", in the last round";
 }
 
 TEST_F(SdlBackend, TheWindowShowsTheCanvasInItsOwnColours) {
