@@ -34,8 +34,8 @@ struct TickTimer;  // a periodic tick source owned by the backend
 void initPlatform();
 
 // Opens the full-screen display; a non-zero depth means full screen. Resets the drawing state to
-// white, rotation 0, scale 1 by 1. Where no display at all can be had the backend ends the
-// process with status 1 and one line on standard error. Returns true when the display is open.
+// white, rotation 0, scale 1 by 1. Always returns true: where no display at all can be had the
+// backend does not return but ends the process with status 1 and one line on standard error.
 bool openDisplay(int width, int height, int depth, int refreshRate, int flags);
 
 // Shows the canvas, paced to 60 frames a second: in step with the display's refresh where it
@@ -73,9 +73,9 @@ void drawLabel(const std::string& text, float x, float y);
 int registerEmbeddedFile(const char* name, const unsigned char* bytes, std::size_t size);
 // While on, every sprite loaded gets its handle at its centre. Off at program start.
 void setCentreHandlesOnLoad(bool on);
-// Decodes the embedded PNG named `name`; options -1 selects the defaults (masked with black,
-// filtered). Returns nullptr ("nothing") when the image cannot be opened or decoded. The
-// sprite lives until the process ends.
+// Decodes the embedded PNG named `name` with the defaults (masked with black, filtered);
+// `options` is not read, whatever its value (the game passes -1). Returns nullptr ("nothing")
+// when the image cannot be opened or decoded. The sprite lives until the process ends.
 const Sprite* loadSprite(const char* name, int options);
 
 // ---- keyboard (backend) ----

@@ -23,17 +23,18 @@ namespace plod {
 
 namespace {
 
-void closeWindow(SdlState& b) {
-    if (b.texture) SDL_DestroyTexture(b.texture);
-    if (b.renderer) SDL_DestroyRenderer(b.renderer);
-    if (b.window) SDL_DestroyWindow(b.window);
-    b.texture = nullptr;
-    b.renderer = nullptr;
-    b.window = nullptr;
-    b.report = DisplayReport{};
+void closeWindow(SdlState& s) {
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.texture = nullptr;
+    s.renderer = nullptr;
+    s.window = nullptr;
+    s.report = DisplayReport{};
 }
 
-// Drivers that show nothing on a screen: used only when SDL_VIDEODRIVER names them (the tests).
+// Drivers that show nothing on a screen: never tried unasked, and refused where SDL_VIDEODRIVER
+// names one, but for the backend's own tests.
 bool isHeadlessDriver(const char* name) {
     return SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
            SDL_strcasecmp(name, "evdev") == 0;
@@ -106,6 +107,75 @@ SDL_Renderer* makeRenderer(SDL_Window* window, bool wantVsync, bool& vsync) {
     return renderer;
 }
 
+// Full screen in the exact mode `mode` of this size, where the screen switches to it; false,
+// with nothing left open, where it does not.
+bool openInExactMode(SdlState& s, int width, int height, const SDL_DisplayMode& mode, bool& vsync) {
+    SDL_Rect bounds = displayBounds();
+    s.window = SDL_CreateWindow("", bounds.x, bounds.y, width, height,
+                                SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
+    if (!s.window) return false;
+    SDL_SetWindowDisplayMode(s.window, &mode);
+    s.renderer = makeRenderer(s.window, isSixtyHz(mode.refresh_rate), vsync);
+    SDL_ShowWindow(s.window);
+    SDL_DisplayMode now;
+    bool switched =
+        s.renderer && SDL_GetCurrentDisplayMode(0, &now) == 0 && now.w == width && now.h == height;
+    if (!switched) closeWindow(s);
+    return switched;
+}
+
+// Covering the desktop in its own mode, the frame scaled into it; a window of the frame's size
+// where depth 0 asks for no full screen. Ends the process where even this cannot be had.
+void openOverDesktop(SdlState& s, int width, int height, int depth, bool& vsync) {
+    SDL_Rect bounds = displayBounds();
+    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (depth == 0 || bounds.w <= 0 || bounds.h <= 0) {
+        bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+        if (depth == 0) flags = 0;
+    }
+    s.window =
+        SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_HIDDEN);
+    if (!s.window) cannotOpenDisplay(SDL_GetError());
+    s.renderer = makeRenderer(s.window, isSixtyHz(desktopRefreshRate()), vsync);
+    SDL_ShowWindow(s.window);
+    if (!s.renderer) cannotOpenDisplay(SDL_GetError());
+}
+
+struct OutputSize {
+    int width, height;
+};
+
+// The texture the canvas is sent through, filtered only when the window's size is not the
+// frame's: there it is scaled with its shape kept, black borders round it (present.cpp).
+OutputSize makeTexture(SdlState& s, int width, int height) {
+    OutputSize output{width, height};
+    SDL_GetRendererOutputSize(s.renderer, &output.width, &output.height);
+    bool scaled = output.width != width || output.height != height;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaled ? "linear" : "nearest");
+    s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  width, height);
+    if (!s.texture) cannotOpenDisplay(SDL_GetError());
+    return output;
+}
+
+// What the new display starts from: no cursor or text input, a fresh pacer, no frame sent.
+void resetForDisplay(SdlState& s, int width, int height, bool vsync) {
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();
+    s.width = width;
+    s.height = height;
+    s.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
+    s.lastFrameSent = DrawList{};
+}
+
+DisplayReport reportOn(SDL_Renderer* renderer, bool modeSwitched, bool vsync, OutputSize output) {
+    SDL_RendererInfo info;
+    SDL_zero(info);
+    SDL_GetRendererInfo(renderer, &info);
+    return DisplayReport{true,         modeSwitched,  vsync,
+                         output.width, output.height, info.name ? info.name : ""};
+}
+
 }  // namespace
 
 // Tries SDL's real video drivers in its own order; a game nobody can see would be worse than
@@ -115,6 +185,10 @@ void startVideo() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && *asked) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpenDisplay(SDL_GetError());
+        // A game with no window could be ended by nothing but a signal.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && isHeadlessDriver(driver) && !sdlState().headlessAllowed)
+            cannotOpenDisplay(std::string("the video driver ") + driver + " shows no window");
         return;
     }
     bool waylandReachable = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
@@ -133,6 +207,8 @@ void startVideo() {
     cannotOpenDisplay(firstError);
 }
 
+void allowHeadlessDriver() { sdlState().headlessAllowed = true; }
+
 void closeDisplay() {
     closeWindow(sdlState());
     SDL_Quit();
@@ -140,65 +216,20 @@ void closeDisplay() {
 
 bool openDisplay(int width, int height, int depth, int refreshRate, int) {
     tracePlatformCall("openDisplay");
-    SdlState& b = sdlState();
-    closeWindow(b);
+    SdlState& s = sdlState();
+    closeWindow(s);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) initPlatform();
 
-    // Full screen in an exact mode of this size where the screen has one and switches to it...
-    bool modeSwitched = false, vsync = false;
+    // Full screen in an exact mode of this size where the screen has one and switches to it,
+    // else over the desktop.
     std::optional<SDL_DisplayMode> mode;
     if (depth != 0) mode = exactMode(width, height, refreshRate);
-    if (mode) {
-        SDL_Rect bounds = displayBounds();
-        b.window = SDL_CreateWindow("", bounds.x, bounds.y, width, height,
-                                    SDL_WINDOW_FULLSCREEN | SDL_WINDOW_HIDDEN);
-        if (b.window) {
-            SDL_SetWindowDisplayMode(b.window, &*mode);
-            b.renderer = makeRenderer(b.window, isSixtyHz(mode->refresh_rate), vsync);
-            SDL_ShowWindow(b.window);
-            SDL_DisplayMode now;
-            modeSwitched = b.renderer && SDL_GetCurrentDisplayMode(0, &now) == 0 &&
-                           now.w == width && now.h == height;
-            if (!modeSwitched) closeWindow(b);
-        }
-    }
-    // ...else covering the desktop, the frame scaled into it.
-    if (!b.window) {
-        SDL_Rect bounds = displayBounds();
-        Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (depth == 0 || bounds.w <= 0 || bounds.h <= 0) {
-            bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
-            if (depth == 0) flags = 0;
-        }
-        b.window =
-            SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_HIDDEN);
-        if (!b.window) cannotOpenDisplay(SDL_GetError());
-        b.renderer = makeRenderer(b.window, isSixtyHz(desktopRefreshRate()), vsync);
-        SDL_ShowWindow(b.window);
-    }
-    if (!b.renderer) cannotOpenDisplay(SDL_GetError());
-
-    // On a screen of another size the frame is scaled with its shape kept, black borders round
-    // it (present.cpp); it is filtered only when it is really scaled.
-    int outputWidth = width, outputHeight = height;
-    SDL_GetRendererOutputSize(b.renderer, &outputWidth, &outputHeight);
-    bool scaled = outputWidth != width || outputHeight != height;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaled ? "linear" : "nearest");
-    b.texture = SDL_CreateTexture(b.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  width, height);
-    if (!b.texture) cannotOpenDisplay(SDL_GetError());
-
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_StopTextInput();
-    b.width = width;
-    b.height = height;
-    b.pacer = Pacer(SDL_GetPerformanceFrequency(), vsync);
-    b.lastFrameSent = DrawList{};
-    SDL_RendererInfo info;
-    SDL_zero(info);
-    SDL_GetRendererInfo(b.renderer, &info);
-    b.report = DisplayReport{true,        modeSwitched, vsync,
-                             outputWidth, outputHeight, info.name ? info.name : ""};
+    bool vsync = false;
+    bool modeSwitched = mode && openInExactMode(s, width, height, *mode, vsync);
+    if (!modeSwitched) openOverDesktop(s, width, height, depth, vsync);
+    OutputSize output = makeTexture(s, width, height);
+    resetForDisplay(s, width, height, vsync);
+    s.report = reportOn(s.renderer, modeSwitched, vsync, output);
 
     openScreen(width, height);
     startTrackingKeys();
@@ -207,9 +238,9 @@ bool openDisplay(int width, int height, int depth, int refreshRate, int) {
 }
 
 DisplayReport displayReport() {
-    const SdlState& b = sdlState();
-    DisplayReport report = b.report;
-    report.vsync = report.open && b.pacer.followsRefresh();
+    const SdlState& s = sdlState();
+    DisplayReport report = s.report;
+    report.vsync = report.open && s.pacer.followsRefresh();
     return report;
 }
 

@@ -7,7 +7,8 @@
 namespace plod {
 
 // Starts SDL's video on the driver SDL_VIDEODRIVER names, else on the first real one that
-// starts; ends the process as cannotOpenDisplay where none does.
+// starts; ends the process as cannotOpenDisplay where none does, or where the one named shows
+// no window (dummy, offscreen) and allowHeadlessDriver was not called.
 void startVideo();
 
 // Closes the window and SDL itself, which puts a switched screen mode back. Every way out goes

@@ -32,12 +32,12 @@ Uint32 postTick(Uint32 interval, void* param) {
     e.user.code = static_cast<Sint32>(reinterpret_cast<uintptr_t>(param));
     SDL_PushEvent(&e);
     // Counted after the push: a wait that sees the count move finds the tick in the queue.
-    TicksPushed& t = s.ticksPushed;
+    TicksPushed& ticksPushed = s.ticksPushed;
     {
-        std::lock_guard<std::mutex> hold(t.lock);
-        ++t.count;
+        std::lock_guard<std::mutex> hold(ticksPushed.lock);
+        ++ticksPushed.count;
     }
-    t.pushed.notify_one();
+    ticksPushed.pushed.notify_one();
     return interval;
 }
 
@@ -52,10 +52,10 @@ bool countIfTick(const SDL_Event& event) {
     SdlState& s = sdlState();
     if (event.type != s.tickEvent) return false;
     auto serial = static_cast<uint32_t>(event.user.code);
-    for (TickTimer* t : s.timers)
-        if (t->serial == serial) {
+    for (TickTimer* timer : s.timers)
+        if (timer->serial == serial) {
             // A stopped timer's ticks still in the queue are dropped.
-            if (t->running) t->ticks++;
+            if (timer->running) timer->ticks++;
             break;
         }
     return true;
@@ -98,10 +98,10 @@ int tickCount(TickTimer* timer) {
     // does not cut the sleep short: the wait's next Escape query, a tick later, takes it in.
     if (timer->ticks == 0) {
         SdlState& s = sdlState();
-        TicksPushed& t = s.ticksPushed;
-        std::unique_lock<std::mutex> hold(t.lock);
-        t.pushed.wait_for(hold, std::chrono::milliseconds(kTickWaitCapMs),
-                          [&] { return t.count != s.ticksSeen; });
+        TicksPushed& ticksPushed = s.ticksPushed;
+        std::unique_lock<std::mutex> hold(ticksPushed.lock);
+        ticksPushed.pushed.wait_for(hold, std::chrono::milliseconds(kTickWaitCapMs),
+                                    [&] { return ticksPushed.count != s.ticksSeen; });
     }
     return timer->ticks;
 }

@@ -80,7 +80,8 @@ void handleEvent(SdlState& s, const SDL_Event& e) {
         // A close request (SDL_WINDOWEVENT_CLOSE) is ignored: Escape is the only way out.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost(s);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusSeen(s);
-        // Shown, exposed, restored, resized: the window may have lost what it showed.
+        // Every window event, focus and moves too, not only shown, exposed, restored or
+        // resized: the window may have lost what it showed, and one more frame costs little.
         s.pacer.windowContentLost();
         break;
     case SDL_RENDER_TARGETS_RESET:

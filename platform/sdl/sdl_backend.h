@@ -27,6 +27,10 @@ struct DisplayReport {
 
 DisplayReport displayReport();
 
+// Lets SDL_VIDEODRIVER name a driver that shows no window (dummy, offscreen), which the game
+// refuses: its tests run on one. Called before initPlatform.
+void allowHeadlessDriver();
+
 // The colour of window pixel (x, y) as 0xRRGGBB, read back from the renderer after a present;
 // only the software renderer keeps it readable then.
 uint32_t windowPixel(int x, int y);

@@ -40,6 +40,7 @@ struct SdlState {
     static constexpr int kKeyCount = 5;  // the keys the game reads (input.cpp)
 
     // The display (display.cpp) and what the window holds (present.cpp).
+    bool headlessAllowed = false;  // by the backend's tests only (allowHeadlessDriver)
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;

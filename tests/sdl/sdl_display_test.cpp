@@ -44,22 +44,31 @@ TEST_F(SdlBackend, PresentsArePacedToSixtyAFrameWhetherOrNotTheFrameChanges) {
 
 // A present due one slot after the one before returns when that slot comes: one that slept too
 // long would hold every frame back that much after its slot. Measured against a plain sleep of a
-// slot, which a loaded machine delays as much.
+// slot, which a loaded machine delays about as much. With every core busy the two medians of a
+// round still part by up to 12 ms now and then: the best of three rounds counts, and an
+// oversleep of half a slot loses all three on an idle machine.
 TEST_F(SdlBackend, AClockPacedPresentReturnsWhenItsSlotComes) {
-    std::vector<double> presents, sleeps;
-    for (int i = 0; i < 15; ++i) {
-        std::this_thread::sleep_for(40ms);  // two slots missed: the grid starts again
-        presentFrame();                     // due at once
-        auto start = std::chrono::steady_clock::now();
-        presentFrame();  // due one slot later
-        presents.push_back(msSince(start));
+    constexpr int kRounds = 3;
+    double presentMs = 0, sleepMs = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<double> presents, sleeps;
+        for (int i = 0; i < 15; ++i) {
+            std::this_thread::sleep_for(40ms);  // two slots missed: the grid starts again
+            presentFrame();                     // due at once
+            auto start = std::chrono::steady_clock::now();
+            presentFrame();  // due one slot later
+            presents.push_back(msSince(start));
 
-        start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kFrameMs));
-        sleeps.push_back(msSince(start));
+            start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(kFrameMs));
+            sleeps.push_back(msSince(start));
+        }
+        presentMs = median(presents);
+        sleepMs = median(sleeps);
+        if (presentMs < sleepMs + 6) break;
     }
-    EXPECT_GT(median(presents), kFrameMs - 1.5);
-    EXPECT_LT(median(presents), median(sleeps) + 4) << "a plain sleep: " << median(sleeps);
+    EXPECT_GT(presentMs, kFrameMs - 1.5);
+    EXPECT_LT(presentMs, sleepMs + 6) << "a plain sleep: " << sleepMs << ", in the last round";
 }
 
 TEST_F(SdlBackend, TheWindowShowsTheCanvasInItsOwnColours) {

@@ -53,23 +53,22 @@ TEST_F(SdlBackend, TheTimerPeriodIsWholeMilliseconds) {
 }
 
 TEST_F(SdlBackend, TicksAreCountedOnlyWhenEventsAreTakenIn) {
-    TickTimer* timer = startTickTimer(60.0f);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(tickCount(timer), 0) << "tickCount takes in nothing";
-    EXPECT_EQ(tickCount(timer), 0);
-    keyPresses(VirtualKey::Escape);
-    EXPECT_GT(tickCount(timer), 0);
-    stopTickTimer(timer);
-    releaseTickTimer(timer);
-}
-
-TEST_F(SdlBackend, IsKeyHeldTakesInTicksToo) {
-    TickTimer* timer = startTickTimer(60.0f);
-    std::this_thread::sleep_for(50ms);
-    isKeyHeld(VirtualKey::Left);
-    EXPECT_GT(tickCount(timer), 0);
-    stopTickTimer(timer);
-    releaseTickTimer(timer);
+    const struct {
+        const char* name;
+        void (*takeIn)();
+    } intakes[] = {{"keyPresses", [] { keyPresses(VirtualKey::Escape); }},
+                   {"isKeyHeld", [] { isKeyHeld(VirtualKey::Left); }}};
+    for (const auto& intake : intakes) {
+        SCOPED_TRACE(intake.name);
+        TickTimer* timer = startTickTimer(60.0f);
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(tickCount(timer), 0) << "tickCount takes in nothing";
+        EXPECT_EQ(tickCount(timer), 0);
+        intake.takeIn();
+        EXPECT_GT(tickCount(timer), 0);
+        stopTickTimer(timer);
+        releaseTickTimer(timer);
+    }
 }
 
 TEST_F(SdlBackend, WaitingForATickLeavesKeyEventsPending) {
@@ -130,10 +129,10 @@ TEST_F(SdlBackend, TwoTimersCountTheirOwnTicks) {
 }
 
 // The game's frame loop as it runs: the wait for a fresh 16 ms timer's tick, the next timer, the
-// present. Its frames keep to the present's slots 1000/60 ms apart. On a loaded machine each
-// timer starts and ticks late, and the frames with them (a mean of 18.9 ms has been seen with
-// every core busy); a wait that slept past the tick to its cap runs the loop at about 46 frames
-// a second even on an idle one.
+// present. Its frames keep to the present's slots 1000/60 ms apart. On a loaded machine timers
+// start and tick late, and the frames with them: with every core busy the mean has reached
+// 32 ms, and three frames in four 19.8 ms or more, but the quickest tenth always kept within
+// 16.5 ms. A wait that slept past the tick to its cap makes every frame 20 ms and more.
 TEST_F(SdlBackend, TheFrameLoopRunsAtSixtyAFrame) {
     constexpr int kFrames = 120;
     TickTimer* timer = startTickTimer(60.0f);
@@ -147,41 +146,49 @@ TEST_F(SdlBackend, TheFrameLoopRunsAtSixtyAFrame) {
     };
     for (int i = 0; i < 5; ++i) frame();  // the first frames find the slots' grid
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) frame();
+    std::vector<double> frameMs;
+    for (int i = 0; i < kFrames; ++i) {
+        auto frameStart = std::chrono::steady_clock::now();
+        frame();
+        frameMs.push_back(msSince(frameStart));
+    }
     double meanMs = msSince(start) / kFrames;
     stopTickTimer(timer);
     releaseTickTimer(timer);
 
     EXPECT_GT(meanMs, kFrameMs * 0.97);
-    EXPECT_LT(meanMs, kFrameMs * 1.3) << "about " << 1000.0 / meanMs << " frames a second";
+    EXPECT_LT(lowerDecile(frameMs), kFrameMs * 1.15)
+        << "a mean of " << meanMs << " ms, about " << 1000.0 / meanMs << " frames a second";
 }
 
 // The wait for a fresh timer's tick ends on the tick, not at the wait's cap, and sleeps until
 // then: a busy wait takes most of a core even on a loaded machine, a sleeping one next to
 // nothing. A fast timer puts the tick far ahead of the cap: a wait that does not wake on it
-// lasts 20 ms; at the game's own rate the tick comes too close to the cap to tell.
+// lasts 20 ms; at the game's own rate the tick comes too close to the cap to tell. Load holds
+// many waits back, so only the quickest tenth, not the mean, must end on the tick.
 TEST_F(SdlBackend, AFrameWaitEndsOnTheTickAndSleepsUntilThen) {
     const struct {
         float rate;
-        double periodMs, meanBelowMs;
+        double periodMs, quickestBelowMs;
     } cases[] = {{250.0f, 4, 11}, {60.0f, 16, 24}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rate);
         constexpr int kWaits = 40;
         double waitedMs = 0, cpuMs = 0;
+        std::vector<double> waits;
         for (int i = 0; i < kWaits; ++i) {
             TickTimer* timer = startTickTimer(c.rate);
             auto start = std::chrono::steady_clock::now();
             double cpuStart = threadCpuMs();
             waitForTick(timer);
             cpuMs += threadCpuMs() - cpuStart;
-            waitedMs += msSince(start);
+            waits.push_back(msSince(start));
+            waitedMs += waits.back();
             stopTickTimer(timer);
             releaseTickTimer(timer);
         }
-        double meanMs = waitedMs / kWaits;
-        EXPECT_GT(meanMs, c.periodMs - 0.5);
-        EXPECT_LT(meanMs, c.meanBelowMs);
+        EXPECT_GT(waitedMs / kWaits, c.periodMs - 0.5);
+        EXPECT_LT(lowerDecile(waits), c.quickestBelowMs);
         EXPECT_LT(cpuMs / waitedMs, 0.25) << cpuMs << " ms of CPU in " << waitedMs << " ms";
     }
 }

@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform.h"
 #include "sdl_test_support.h"
@@ -32,13 +35,20 @@ int noteWindowClosed(void*, SDL_Event* e) {
 // Run in a fresh process each: SDL is not started there yet.
 TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* kAnyReason = "^plod: cannot open the display: [^\n]+\n$";
     const struct {
         const char* name;
         const char* driver;  // SDL_VIDEODRIVER, or null for SDL's own choice
-    } cases[] = {{"x11 asked for", "x11"},
-                 {"any driver", nullptr},
+        const char* says;
+    } cases[] = {{"x11 asked for", "x11", kAnyReason},
+                 {"any driver", nullptr, kAnyReason},
                  // Set but empty is not asking: not a driver that shows nothing.
-                 {"empty driver setting", ""}};
+                 {"empty driver setting", "", kAnyReason},
+                 // One that starts but shows nothing is refused, by its name.
+                 {"dummy asked for", "dummy",
+                  "^plod: cannot open the display: the video driver dummy shows no window\n$"},
+                 {"offscreen asked for", "offscreen",
+                  "^plod: cannot open the display: the video driver offscreen shows no window\n$"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
@@ -53,8 +63,22 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
                 initPlatform();
                 openDisplay(800, 600, 32, 60, 0);
             },
-            ::testing::ExitedWithCode(1), "^plod: cannot open the display: [^\n]+\n$");
+            ::testing::ExitedWithCode(1), c.says);
     }
+}
+
+// The game itself does not let a driver that shows nothing in: nothing could end it but a
+// signal.
+TEST(SdlBackendWithoutDisplay, TheGameRefusesADriverThatShowsNoWindow) {
+    std::string errors = ::testing::TempDir() + "plod_headless.err";
+    std::string command = std::string("SDL_VIDEODRIVER=dummy timeout 10 '") + PLOD_GAME +
+                          "' </dev/null >/dev/null 2>'" + errors + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "124 is the timeout's";
+    std::ifstream file(errors);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "plod: cannot open the display: the video driver dummy shows no window\n");
 }
 
 // Run in a fresh process each. The signal only marks the game for ending: the next event intake
@@ -81,6 +105,7 @@ TEST(SdlBackendSignals, EndTheGameAtTheNextEventIntakeByTheSameSignal) {
             {
                 std::signal(c.signal, c.ignoredAtStart ? SIG_IGN : SIG_DFL);
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
+                allowHeadlessDriver();
                 initPlatform();
                 openDisplay(800, 600, 32, 60, 0);
                 SDL_AddEventWatch(noteWindowClosed, nullptr);
@@ -106,6 +131,7 @@ TEST(SdlBackendSignals, ASecondOneEndsTheGameAtOnce) {
             {
                 std::signal(signal, SIG_DFL);
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
+                allowHeadlessDriver();
                 initPlatform();
                 openDisplay(800, 600, 32, 60, 0);
                 SDL_AddEventWatch(noteWindowClosed, nullptr);

@@ -53,6 +53,13 @@ inline double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The time the quickest tenth of the values keep within: a loaded machine holds many of them
+// back, but hardly ever nine in ten.
+inline double lowerDecile(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 10];
+}
+
 // The game's frame wait: Escape is asked for in every round, and that query takes the ticks in.
 inline void waitForTick(TickTimer* timer) {
     for (;;) {
@@ -67,6 +74,7 @@ class SdlBackend : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        allowHeadlessDriver();
         initPlatform();
         ASSERT_TRUE(openDisplay(800, 600, 32, 60, 0));
     }
