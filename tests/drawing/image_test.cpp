@@ -313,6 +313,16 @@ Bytes corpusBase() {
                     {{"tEXt", {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'x'}}}});
 }
 
+// A file whose header declares the given size and format over a few bytes of pixel data (64
+// zeros), whatever the size needs.
+Bytes withIhdr(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
+    Bytes out = kSignature;
+    appendChunk(out, "IHDR", ihdr(width, height, bitDepth, colourType));
+    appendChunk(out, "IDAT", deflate(Bytes(64, 0)));
+    appendChunk(out, "IEND", {});
+    return out;
+}
+
 void expectNothing(const Bytes& bytes, std::size_t size, const std::string& what) {
     ImageResult r = decodePng(bytes.data(), size);
     EXPECT_FALSE(r.image) << what;
@@ -366,13 +376,6 @@ TEST(DecodePngCorpus, BadFilesGiveNothing) {
         std::copy(signature.begin(), signature.end(), bad.begin());
         return bad;
     };
-    auto withIhdr = [](std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
-        Bytes out = kSignature;
-        appendChunk(out, "IHDR", ihdr(width, height, bitDepth, colourType));
-        appendChunk(out, "IDAT", deflate(Bytes(64, 0)));
-        appendChunk(out, "IEND", {});
-        return out;
-    };
     auto withChunks = [](std::vector<Chunk> chunks) {
         Bytes out = kSignature;
         for (const Chunk& c : chunks) appendChunk(out, c.type, c.data);
@@ -421,29 +424,22 @@ TEST(DecodePngCorpus, BadFilesGiveNothing) {
 TEST(DecodePngCorpus, ADeclaredSizeTheDataCannotHoldIsRefusedBeforeThePixelsAreTaken) {
     const std::string kCannotHold = "the declared size needs more data than the file can hold";
     const std::string kTooLarge = "the image is larger than 16384 by 16384 pixels";
-    auto file = [](std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
-        Bytes out = kSignature;
-        appendChunk(out, "IHDR", ihdr(width, height, bitDepth, colourType));
-        appendChunk(out, "IDAT", deflate(Bytes(64, 0)));
-        appendChunk(out, "IEND", {});
-        return out;
-    };
-    Bytes cutAfterDataHeader = file(12000, 12000, 8, 6);
+    Bytes cutAfterDataHeader = withIhdr(12000, 12000, 8, 6);
     cutAfterDataHeader.resize(8 + 25 + 8);  // signature, IHDR, the IDAT's length and type
     // An 8-bit grey column holds one byte a pixel, so 1032 rows for each byte of the file is the
     // most it may declare. The file's size does not depend on the sizes it declares.
-    const auto most = static_cast<std::uint32_t>(1032 * file(1, 1, 8, 0).size());
+    const auto most = static_cast<std::uint32_t>(1032 * withIhdr(1, 1, 8, 0).size());
     struct Case {
         const char* what;
         Bytes bytes;
         std::string reason;
     };
     const Case cases[] = {
-        {"12000 by 12000 RGBA from a few bytes", file(12000, 12000, 8, 6), kCannotHold},
+        {"12000 by 12000 RGBA from a few bytes", withIhdr(12000, 12000, 8, 6), kCannotHold},
         {"cut after the data chunk's header", cutAfterDataHeader, kCannotHold},
-        {"one bit a pixel, within the pixel limit", file(16384, 16384, 1, 0), kCannotHold},
-        {"one byte more than the file can hold", file(1, most + 1, 8, 0), kCannotHold},
-        {"one column more than the pixel limit", file(16385, 16384, 8, 6), kTooLarge},
+        {"one bit a pixel, within the pixel limit", withIhdr(16384, 16384, 1, 0), kCannotHold},
+        {"one byte more than the file can hold", withIhdr(1, most + 1, 8, 0), kCannotHold},
+        {"one column more than the pixel limit", withIhdr(16385, 16384, 8, 6), kTooLarge},
     };
     for (const Case& c : cases) {
         ImageResult r = decode(c.bytes);
@@ -451,7 +447,7 @@ TEST(DecodePngCorpus, ADeclaredSizeTheDataCannotHoldIsRefusedBeforeThePixelsAreT
         EXPECT_EQ(r.error, c.reason) << c.what;
     }
     // At the limit itself the size passes; the missing pixel data is what fails.
-    ImageResult atLimit = decode(file(1, most, 8, 0));
+    ImageResult atLimit = decode(withIhdr(1, most, 8, 0));
     EXPECT_FALSE(atLimit.image);
     EXPECT_FALSE(atLimit.error.empty());
     EXPECT_NE(atLimit.error, kCannotHold);
