@@ -15,6 +15,7 @@
 #include "image.h"
 #include "platform.h"
 #include "run.h"
+#include "run_script.h"
 #include "screen_list.h"
 #include "script_backend.h"
 #include "state.h"
@@ -243,11 +244,7 @@ TEST(LazyScreen, DrawingAndItsDrawListTouchNoPixelUntilTheCanvasIsAskedFor) {
 TEST(LazyScreen, AGameRunThatNeverLooksDrawsNothing) {
     const Canvas& kept = screenCanvas();
     Game game;
-    loadKeyScript(KeyScript{{KeyInstruction{1, "R", "F"}, KeyInstruction{3, "R", ""}}});
-    try {
-        runGame(game);
-    } catch (const ScriptEnded&) {
-    }
+    test::runScript(game, KeyScript{{KeyInstruction{1, "R", "F"}, KeyInstruction{3, "R", ""}}});
     stopTickTimer(game.frameTimer);
     releaseTickTimer(game.frameTimer);
     // As the display opened them: black, untouched by the four frames.
@@ -376,11 +373,7 @@ TEST(DrawList, TheIdleGameDrawsEqualFramesAndAStepDoesNot) {
     auto drawListsOf = [](KeyScript script) {
         std::vector<DrawList> lists;
         Game game;
-        loadKeyScript(std::move(script), [&] { lists.push_back(screenDrawList()); });
-        try {
-            runGame(game);
-        } catch (const ScriptEnded&) {
-        }
+        test::runScript(game, std::move(script), [&] { lists.push_back(screenDrawList()); });
         stopTickTimer(game.frameTimer);
         releaseTickTimer(game.frameTimer);
         return lists;
