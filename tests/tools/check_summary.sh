@@ -89,7 +89,7 @@ check() {
     cp "$CHECK" "$repo/check.sh"
     echo 'exit 0' >"$repo/tools/install_packages.sh"
     run() {
-        env PATH="$bin:$PATH" FAKE_LOG="$work/$name/log" FAKE_BUILD_FAILS="$4" \
+        env -u CXX PATH="$bin:$PATH" FAKE_LOG="$work/$name/log" FAKE_BUILD_FAILS="$4" \
             FAKE_CTEST_build="$2" FAKE_CTEST_build_sanitize="$3" ${1:+CXX="$1"} \
             bash "$repo/check.sh" </dev/null >"$work/$name/out" 2>"$work/$name/err"
     }
