@@ -17,6 +17,7 @@
 
 #include "png_write.h"
 #include "replay.h"
+#include "stop_signals.h"
 #include "whole_number.h"
 
 namespace {
@@ -153,38 +154,17 @@ void holdClosedStandardStreams() {
 }
 
 // SIGINT, SIGTERM and SIGHUP remove the picture being written, then end the tool by that same
-// signal, so that its parent sees what ended it. A signal ignored at start (nohup) stays so.
+// signal. A signal ignored at start (nohup) stays so.
 void endOnStopSignal(int signal) {
     plod::removeFileInProgress();
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    std::raise(signal);
-    _exit(128 + signal);
-}
-
-void catchStopSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old = {};
-        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-        struct sigaction action = {};
-        action.sa_handler = endOnStopSignal;
-        sigemptyset(&action.sa_mask);
-        for (int other : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, other);
-        sigaction(signal, &action, nullptr);
-    }
+    plod::endBySignal(signal);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     holdClosedStandardStreams();
-    catchStopSignals();
+    plod::catchStopSignals(endOnStopSignal);
     // Past the file-size limit a write then fails with EFBIG, as on a full disk, and the tool
     // says so and removes its partial picture, instead of dying of the signal.
     std::signal(SIGXFSZ, SIG_IGN);

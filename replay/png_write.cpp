@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <png.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "stop_signals.h"
 
 namespace plod {
 
@@ -107,23 +108,6 @@ namespace {
 char gInProgress[4096 + 64];
 volatile std::sig_atomic_t gHaveInProgress = 0;
 
-// Holds off SIGINT, SIGTERM and SIGHUP for its lifetime.
-class StopSignalsHeld {
-public:
-    StopSignalsHeld() {
-        sigset_t stop;
-        sigemptyset(&stop);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, signal);
-        pthread_sigmask(SIG_BLOCK, &stop, &old_);
-    }
-    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-private:
-    sigset_t old_;
-};
-
 // Makes a new file under the first free partialName of `path` and notes it as in progress;
 // returns its descriptor, or -1 with the reason in errno.
 int createPartial(const std::string& path, std::string& partial) {
@@ -166,8 +150,8 @@ bool finishPartial(const std::string& partial, const char* path) {
 std::string partialName(const std::string& path, int attempt) {
     const std::size_t slash = path.rfind('/');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, base) + "." + path.substr(base) + "." + std::to_string(::getpid()) +
-           "." + std::to_string(attempt) + ".part";
+    return path.substr(0, base) + "." + path.substr(base) + "." + std::to_string(::getpid()) + "." +
+           std::to_string(attempt) + ".part";
 }
 
 void removeFileInProgress() {

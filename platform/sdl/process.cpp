@@ -3,7 +3,6 @@
 #include "process.h"
 
 #include <SDL.h>
-#include <signal.h>
 
 #include <cfenv>
 #include <csignal>
@@ -15,6 +14,7 @@
 #include "frame_wait.h"
 #include "platform.h"
 #include "screen.h"
+#include "stop_signals.h"
 
 namespace plod {
 
@@ -26,36 +26,11 @@ volatile std::sig_atomic_t gStopSignal = 0;
 
 void noteStopSignal(int signal) { gStopSignal = signal; }
 
-// Ctrl-C, SIGTERM and a closed terminal (SIGHUP) end the game through an orderly close, so that
-// a switched screen mode is put back. A signal ignored when the game started (a background job,
-// nohup) stays ignored; a second one while the first is being acted on takes its default action
-// at once.
-void catchStopSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction old = {};
-        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-        struct sigaction action = {};
-        action.sa_handler = noteStopSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART | SA_RESETHAND;
-        sigaction(signal, &action, nullptr);
-    }
-}
-
 // The display is closed (which puts a switched mode back) before the process dies of the
-// signal itself, so that its parent sees what ended it: a shell reports 130, 143 or 129.
+// signal itself.
 [[noreturn]] void endOnSignal(int signal) {
     closeDisplay();
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    std::raise(signal);
-    std::_Exit(128 + signal);
+    endBySignal(signal);
 }
 
 }  // namespace
@@ -90,7 +65,9 @@ void initPlatform() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
-    catchStopSignals();
+    // Ctrl-C, SIGTERM and a closed terminal end the game through an orderly close at the next
+    // event intake, so that a switched screen mode is put back.
+    catchStopSignals(noteStopSignal);
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) cannotOpenDisplay(SDL_GetError());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) startVideo();
     registerTickEvent();
