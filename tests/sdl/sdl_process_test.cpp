@@ -15,6 +15,7 @@
 
 #include "platform.h"
 #include "sdl_test_support.h"
+#include "tool_run.h"
 
 namespace plod {
 namespace {
@@ -70,13 +71,15 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
 // The game itself does not let a driver that shows nothing in: nothing could end it but a
 // signal.
 TEST(SdlBackendWithoutDisplay, TheGameRefusesADriverThatShowsNoWindow) {
-    std::string errors = ::testing::TempDir() + "plod_headless.err";
-    std::string command = std::string("SDL_VIDEODRIVER=dummy timeout 10 '") + PLOD_GAME +
-                          "' </dev/null >/dev/null 2>'" + errors + "'";
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "124 is the timeout's";
-    std::ifstream file(errors);
+    ToolRun run;
+    run.program = PLOD_GAME;
+    run.err = ::testing::TempDir() + "plod_headless.err";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const ToolEnd end = waitTool(startTool(run), std::chrono::seconds(10));
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(end.signal, 0) << "still running after 10 s";
+    EXPECT_EQ(end.status, 1);
+    std::ifstream file(run.err);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "plod: cannot open the display: the video driver dummy shows no window\n");
 }
