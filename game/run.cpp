@@ -10,8 +10,6 @@
 
 namespace plod {
 
-namespace {
-
 void startUp(Game& game) {
     registerEmbeddedFile("OldBody.png", kOldBodyPng, kOldBodyPngSize);
     registerEmbeddedFile("gray.png", kGrayPng, kGrayPngSize);
@@ -25,6 +23,8 @@ void startUp(Game& game) {
     game.posture = Posture::Upright;
 }
 
+namespace {
+
 // Escape is queried before the tick count in every round: that query is what takes in the
 // timer's ticks while the game waits.
 void waitForFrameTimer(Game& game) {
@@ -34,14 +34,9 @@ void waitForFrameTimer(Game& game) {
     }
 }
 
-// One pass of the frame loop: clear, ground line, the frame's logic, the scene, the frame wait,
-// the frame count, the timer's replacement and the presentation.
-void runFrame(Game& game) {
-    clearFrame();
-    drawGroundLine();
-    runFrameLogic(game);
-    drawScene(game);
+}  // namespace
 
+void finishFrame(Game& game) {
     waitForFrameTimer(game);
     game.frameNumber += 1;
     // There is always a frame timer: the old one is stopped, and the new one starts before the
@@ -51,6 +46,18 @@ void runFrame(Game& game) {
     releaseTickTimer(game.frameTimer);
     game.frameTimer = next;
     presentFrame();
+}
+
+namespace {
+
+// One pass of the frame loop: clear, ground line, the frame's logic, the scene, then the frame
+// wait, the frame count, the timer's replacement and the presentation.
+void runFrame(Game& game) {
+    clearFrame();
+    drawGroundLine();
+    runFrameLogic(game);
+    drawScene(game);
+    finishFrame(game);
 }
 
 }  // namespace

@@ -7,8 +7,16 @@ namespace plod {
 // in a frame wait. Does not return.
 [[noreturn]] void runGame(Game& game);
 
+// Start-up: the embedded pictures registered, the platform and the display opened, the clear
+// colour, both sprites loaded, the frame timer started, the posture upright.
+void startUp(Game& game);
+
 // The frame's logic between the ground line and the scene: the press reads, the posture's
 // logic, the height floor and the fall test.
 void runFrameLogic(Game& game);
+
+// The frame's tail once the scene is drawn: the wait for the frame timer (Escape ends the process
+// there), the frame count, the timer's replacement and the presentation.
+void finishFrame(Game& game);
 
 }  // namespace plod
