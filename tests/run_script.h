@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "platform.h"
 #include "run.h"
 #include "script_backend.h"
 #include "state.h"
@@ -19,7 +20,7 @@
 namespace plod::test {
 
 // `atFrameWait` runs once a frame at the frame wait, when the frame's logic and drawing are done
-// (script_backend.h).
+// (script_backend.h). The game's frame timer is stopped and released once the script ends.
 inline void runScript(Game& game, KeyScript script, std::function<void()> atFrameWait = {}) {
     loadKeyScript(std::move(script), std::move(atFrameWait));
     try {
@@ -28,6 +29,11 @@ inline void runScript(Game& game, KeyScript script, std::function<void()> atFram
     }
     // The hook holds the caller's locals, which do not outlive the run.
     unloadKeyScript();
+    if (game.frameTimer) {
+        stopTickTimer(game.frameTimer);
+        releaseTickTimer(game.frameTimer);
+        game.frameTimer = nullptr;
+    }
 }
 
 // The same from the script's text. A malformed script fails the test with the parse message and

@@ -245,8 +245,6 @@ TEST(LazyScreen, AGameRunThatNeverLooksDrawsNothing) {
     const Canvas& kept = screenCanvas();
     Game game;
     test::runScript(game, KeyScript{{KeyInstruction{1, "R", "F"}, KeyInstruction{3, "R", ""}}});
-    stopTickTimer(game.frameTimer);
-    releaseTickTimer(game.frameTimer);
     // As the display opened them: black, untouched by the four frames.
     ASSERT_EQ(kept.pixels.size(), 800u * 600u);
     EXPECT_TRUE(std::all_of(kept.pixels.begin(), kept.pixels.end(),
@@ -374,8 +372,6 @@ TEST(DrawList, TheIdleGameDrawsEqualFramesAndAStepDoesNot) {
         std::vector<DrawList> lists;
         Game game;
         test::runScript(game, std::move(script), [&] { lists.push_back(screenDrawList()); });
-        stopTickTimer(game.frameTimer);
-        releaseTickTimer(game.frameTimer);
         return lists;
     };
     const std::vector<DrawList> idle = drawListsOf(KeyScript{{KeyInstruction{3, "", ""}}});

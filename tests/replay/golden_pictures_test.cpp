@@ -51,8 +51,6 @@ std::string picturesLine(const fs::path& script) {
         }
     });
     if (!ran) return script.stem().string() + " unreadable";
-    stopTickTimer(game.frameTimer);
-    releaseTickTimer(game.frameTimer);
     if (frames % kFramesADigest != 0) digests.push_back(digest.hex());
     std::string line = script.stem().string() + " " + std::to_string(frames);
     for (const std::string& d : digests) line += " " + d;

@@ -82,8 +82,6 @@ std::vector<Canvas> canvasesAsDrawn() {
     std::vector<Canvas> canvases;
     Game game;
     test::runScript(game, kScript, [&] { canvases.push_back(screenCanvas()); });
-    stopTickTimer(game.frameTimer);
-    releaseTickTimer(game.frameTimer);
     return canvases;
 }
 
