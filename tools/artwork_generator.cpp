@@ -1,15 +1,17 @@
-// PNG writing by hand, so that every byte is ours to fix: the signature, then chunks of length,
-// type, data and CRC-32, with the pixels in one IDAT compressed by zlib at fixed settings.
+// The two pictures as PNG files whose every byte is fixed: the chunks written by hand, the pixels
+// in one IDAT compressed by zlib at fixed settings.
 #include "artwork_generator.h"
 
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 #include <string_view>
 
 #include "artwork_shapes.h"
+#include "png_file.h"
 
 namespace plod {
 
@@ -17,56 +19,21 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
 constexpr unsigned char kColourRgb = 2;
 constexpr unsigned char kColourRgba = 6;
-
-void putU16(Bytes& out, uint32_t value) {
-    out.push_back(static_cast<unsigned char>(value >> 8));
-    out.push_back(static_cast<unsigned char>(value));
-}
-
-void putU32(Bytes& out, uint32_t value) {
-    putU16(out, value >> 16);
-    putU16(out, value & 0xffff);
-}
-
-void appendChunk(Bytes& png, std::string_view type, const Bytes& data) {
-    putU32(png, static_cast<uint32_t>(data.size()));
-    const std::size_t typeStart = png.size();
-    png.insert(png.end(), type.begin(), type.end());
-    png.insert(png.end(), data.begin(), data.end());
-    // The CRC covers the type and the data, not the length.
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), png.data() + typeStart,
-                            static_cast<uInt>(png.size() - typeStart));
-    putU32(png, static_cast<uint32_t>(crc));
-}
-
-Bytes header(int width, int height, unsigned char colourType) {
-    Bytes data;
-    putU32(data, static_cast<uint32_t>(width));
-    putU32(data, static_cast<uint32_t>(height));
-    data.push_back(8);  // bits per sample
-    data.push_back(colourType);
-    data.push_back(0);  // deflate
-    data.push_back(0);  // the one filter method
-    data.push_back(0);  // not interlaced
-    return data;
-}
 
 Bytes standardRgb() { return {0}; }  // sRGB, perceptual rendering intent
 
 Bytes whiteBackground() {
     Bytes data;
-    for (int sample = 0; sample < 3; ++sample) putU16(data, 255);
+    for (int sample = 0; sample < 3; ++sample) appendBigEndian16(data, 255);
     return data;
 }
 
 Bytes pixelsPerMetre() {
     Bytes data;
-    putU32(data, 2835);  // 72 dots per inch, both ways
-    putU32(data, 2835);
+    appendBigEndian32(data, 2835);  // 72 dots per inch, both ways
+    appendBigEndian32(data, 2835);
     data.push_back(1);  // the unit is the metre
     return data;
 }
@@ -74,7 +41,7 @@ Bytes pixelsPerMetre() {
 // A fixed date, so that the files come out the same whenever they are made.
 Bytes timeStamp() {
     Bytes data;
-    putU16(data, 2026);
+    appendBigEndian16(data, 2026);
     for (unsigned char part : {1, 1, 0, 0, 0}) data.push_back(part);  // month, day, h, m, s
     return data;
 }
@@ -117,14 +84,16 @@ Bytes unfilteredRows(const Bytes& samples, std::size_t rowBytes) {
 }
 
 Bytes beginPng(int width, int height, unsigned char colourType) {
-    Bytes png(std::begin(kSignature), std::end(kSignature));
-    appendChunk(png, "IHDR", header(width, height, colourType));
+    Bytes png(std::begin(kPngSignature), std::end(kPngSignature));
+    appendPngChunk(
+        png, "IHDR",
+        pngHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8, colourType));
     return png;
 }
 
 void endPng(Bytes& png, const Bytes& samples, std::size_t rowBytes) {
-    appendChunk(png, "IDAT", compress(unfilteredRows(samples, rowBytes)));
-    appendChunk(png, "IEND", {});
+    appendPngChunk(png, "IDAT", compress(unfilteredRows(samples, rowBytes)));
+    appendPngChunk(png, "IEND", {});
 }
 
 }  // namespace
@@ -138,10 +107,10 @@ std::vector<unsigned char> makeOldBodyPng() {
         samples.push_back(body.alpha[i]);
     }
     Bytes png = beginPng(body.width, body.height, kColourRgba);
-    appendChunk(png, "sRGB", standardRgb());
-    appendChunk(png, "bKGD", whiteBackground());
-    appendChunk(png, "pHYs", pixelsPerMetre());
-    appendChunk(png, "tIME", timeStamp());
+    appendPngChunk(png, "sRGB", standardRgb());
+    appendPngChunk(png, "bKGD", whiteBackground());
+    appendPngChunk(png, "pHYs", pixelsPerMetre());
+    appendPngChunk(png, "tIME", timeStamp());
     endPng(png, samples, static_cast<std::size_t>(body.width) * 4);
     return png;
 }
@@ -149,10 +118,10 @@ std::vector<unsigned char> makeOldBodyPng() {
 std::vector<unsigned char> makeGrayPng() {
     const Bytes samples = {kFillGrey, kFillGrey, kFillGrey};
     Bytes png = beginPng(1, 1, kColourRgb);
-    appendChunk(png, "sRGB", standardRgb());
-    appendChunk(png, "pHYs", pixelsPerMetre());
-    appendChunk(png, "tIME", timeStamp());
-    appendChunk(png, "tEXt", comment("Comment", "plod leg grey"));
+    appendPngChunk(png, "sRGB", standardRgb());
+    appendPngChunk(png, "pHYs", pixelsPerMetre());
+    appendPngChunk(png, "tIME", timeStamp());
+    appendPngChunk(png, "tEXt", comment("Comment", "plod leg grey"));
     endPng(png, samples, samples.size());
     return png;
 }

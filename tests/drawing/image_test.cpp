@@ -15,6 +15,8 @@
 #include "embedded_files.h"
 #include "game_fixture.h"
 #include "platform.h"
+#include "png_chunks.h"
+#include "png_file.h"
 
 namespace plod {
 namespace {
@@ -22,38 +24,6 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 // ---- building PNG files by hand ----
-
-void appendBe32(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-std::uint32_t readBe32(const Bytes& in, std::size_t at) {
-    return std::uint32_t{in[at]} << 24 | std::uint32_t{in[at + 1]} << 16 |
-           std::uint32_t{in[at + 2]} << 8 | std::uint32_t{in[at + 3]};
-}
-
-void appendChunk(Bytes& out, const std::string& type, const Bytes& data) {
-    appendBe32(out, static_cast<std::uint32_t>(data.size()));
-    Bytes typed(type.begin(), type.end());
-    typed.insert(typed.end(), data.begin(), data.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    appendBe32(out,
-               static_cast<std::uint32_t>(crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-}
-
-Bytes ihdr(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType,
-           int interlace = 0) {
-    Bytes data;
-    appendBe32(data, width);
-    appendBe32(data, height);
-    data.push_back(static_cast<unsigned char>(bitDepth));
-    data.push_back(static_cast<unsigned char>(colourType));
-    data.push_back(0);  // compression
-    data.push_back(0);  // filter method
-    data.push_back(static_cast<unsigned char>(interlace));
-    return data;
-}
 
 Bytes deflate(const Bytes& raw) {
     uLongf size = compressBound(static_cast<uLong>(raw.size()));
@@ -63,7 +33,7 @@ Bytes deflate(const Bytes& raw) {
     return out;
 }
 
-const Bytes kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+const Bytes kSignature(std::begin(kPngSignature), std::end(kPngSignature));
 
 struct Chunk {
     std::string type;
@@ -99,10 +69,10 @@ Bytes makePng(const PngRecipe& r) {
                    r.scanlines.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
     }
     Bytes out = kSignature;
-    appendChunk(out, "IHDR", ihdr(r.width, r.height, r.bitDepth, r.colourType));
-    for (const Chunk& c : r.chunks) appendChunk(out, c.type, c.data);
-    appendChunk(out, "IDAT", deflate(raw));
-    appendChunk(out, "IEND", {});
+    appendPngChunk(out, "IHDR", pngHeader(r.width, r.height, r.bitDepth, r.colourType));
+    for (const Chunk& c : r.chunks) appendPngChunk(out, c.type, c.data);
+    appendPngChunk(out, "IDAT", deflate(raw));
+    appendPngChunk(out, "IEND", {});
     return out;
 }
 
@@ -124,9 +94,9 @@ Bytes makeInterlacedRgb(int width, int height, const Bytes& rgb) {
         }
     }
     Bytes out = kSignature;
-    appendChunk(out, "IHDR", ihdr(width, height, 8, 2, 1));
-    appendChunk(out, "IDAT", deflate(raw));
-    appendChunk(out, "IEND", {});
+    appendPngChunk(out, "IHDR", pngHeader(width, height, 8, 2, 1));
+    appendPngChunk(out, "IDAT", deflate(raw));
+    appendPngChunk(out, "IEND", {});
     return out;
 }
 
@@ -231,10 +201,10 @@ std::vector<DecodeCase> decodeCases() {
          {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
     };
     Bytes gamma;
-    appendBe32(gamma, 10000);  // 0.1, far from anything neutral
+    appendBigEndian32(gamma, 10000);  // 0.1, far from anything neutral
     Bytes phys;
-    appendBe32(phys, 2835);
-    appendBe32(phys, 2835);
+    appendBigEndian32(phys, 2835);
+    appendBigEndian32(phys, 2835);
     phys.push_back(1);
     const Bytes comment = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'};
     // An RGBA image whose gamma and background must not change its pixels.
@@ -290,8 +260,8 @@ TEST(DecodePng, InterlacedFileGivesThePixelsInRasterOrder) {
 TEST(DecodePng, WarningsStayOffStandardError) {
     // A second pHYs is a benign fault that libpng reports as a warning.
     Bytes phys;
-    appendBe32(phys, 1);
-    appendBe32(phys, 1);
+    appendBigEndian32(phys, 1);
+    appendBigEndian32(phys, 1);
     phys.push_back(0);
     PngRecipe png{1, 1, 8, 2, {1, 2, 3}, {{"pHYs", phys}, {"pHYs", phys}}};
     testing::internal::CaptureStderr();
@@ -317,9 +287,9 @@ Bytes corpusBase() {
 // zeros), whatever the size needs.
 Bytes withIhdr(std::uint32_t width, std::uint32_t height, int bitDepth, int colourType) {
     Bytes out = kSignature;
-    appendChunk(out, "IHDR", ihdr(width, height, bitDepth, colourType));
-    appendChunk(out, "IDAT", deflate(Bytes(64, 0)));
-    appendChunk(out, "IEND", {});
+    appendPngChunk(out, "IHDR", pngHeader(width, height, bitDepth, colourType));
+    appendPngChunk(out, "IDAT", deflate(Bytes(64, 0)));
+    appendPngChunk(out, "IEND", {});
     return out;
 }
 
@@ -354,19 +324,16 @@ TEST(DecodePngCorpus, EveryChangedByteGivesNothing) {
 
 TEST(DecodePngCorpus, EveryChunkWithAFlippedChecksumGivesNothing) {
     const Bytes base = corpusBase();
-    int chunks = 0;
-    for (std::size_t at = 8; at + 12 <= base.size(); at += 12 + readBe32(base, at)) {
-        const std::size_t crcAt = at + 8 + readBe32(base, at);
+    const std::optional<std::vector<test::PngChunk>> chunks = test::pngChunks(base);
+    ASSERT_TRUE(chunks);
+    for (const test::PngChunk& chunk : *chunks) {
         for (std::size_t i = 0; i < 4; ++i) {
             Bytes bad = base;
-            bad[crcAt + i] ^= 0x80;
-            expectNothing(bad, bad.size(),
-                          std::string(base.begin() + 4 + at, base.begin() + 8 + at) +
-                              " checksum byte " + std::to_string(i));
+            bad[chunk.crcOffset() + i] ^= 0x80;
+            expectNothing(bad, bad.size(), chunk.type + " checksum byte " + std::to_string(i));
         }
-        ++chunks;
     }
-    EXPECT_EQ(chunks, 4);  // IHDR, tEXt, IDAT, IEND
+    EXPECT_EQ(chunks->size(), 4u);  // IHDR, tEXt, IDAT, IEND
 }
 
 TEST(DecodePngCorpus, BadFilesGiveNothing) {
@@ -378,7 +345,7 @@ TEST(DecodePngCorpus, BadFilesGiveNothing) {
     };
     auto withChunks = [](std::vector<Chunk> chunks) {
         Bytes out = kSignature;
-        for (const Chunk& c : chunks) appendChunk(out, c.type, c.data);
+        for (const Chunk& c : chunks) appendPngChunk(out, c.type, c.data);
         return out;
     };
     Bytes garbage(300);
@@ -404,16 +371,16 @@ TEST(DecodePngCorpus, BadFilesGiveNothing) {
         {"zero height", withIhdr(1, 0, 8, 2)},
         {"bad bit depth", withIhdr(1, 1, 7, 2)},
         {"bad colour type", withIhdr(1, 1, 8, 5)},
-        {"no IDAT", withChunks({{"IHDR", ihdr(1, 1, 8, 2)}, {"IEND", {}}})},
+        {"no IDAT", withChunks({{"IHDR", pngHeader(1, 1, 8, 2)}, {"IEND", {}}})},
         {"no IHDR", withChunks({{"IDAT", deflate({0, 1, 2, 3})}, {"IEND", {}}})},
         {"palette without PLTE",
-         withChunks({{"IHDR", ihdr(1, 1, 8, 3)}, {"IDAT", deflate({0, 0})}, {"IEND", {}}})},
-        {"too little pixel data",
-         withChunks(
-             {{"IHDR", ihdr(2, 2, 8, 2)}, {"IDAT", deflate({0, 1, 2, 3, 4, 5, 6})}, {"IEND", {}}})},
+         withChunks({{"IHDR", pngHeader(1, 1, 8, 3)}, {"IDAT", deflate({0, 0})}, {"IEND", {}}})},
+        {"too little pixel data", withChunks({{"IHDR", pngHeader(2, 2, 8, 2)},
+                                              {"IDAT", deflate({0, 1, 2, 3, 4, 5, 6})},
+                                              {"IEND", {}}})},
         {"broken zlib data",
-         withChunks({{"IHDR", ihdr(1, 1, 8, 2)}, {"IDAT", brokenStream}, {"IEND", {}}})},
-        {"no IEND", withChunks({{"IHDR", ihdr(1, 1, 8, 2)}, {"IDAT", deflate({0, 1, 2, 3})}})},
+         withChunks({{"IHDR", pngHeader(1, 1, 8, 2)}, {"IDAT", brokenStream}, {"IEND", {}}})},
+        {"no IEND", withChunks({{"IHDR", pngHeader(1, 1, 8, 2)}, {"IDAT", deflate({0, 1, 2, 3})}})},
     };
     for (const auto& [what, bytes] : cases) expectNothing(bytes, bytes.size(), what);
 }

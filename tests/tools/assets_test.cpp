@@ -3,11 +3,9 @@
 // the committed bytes.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -17,48 +15,18 @@
 #include <vector>
 
 #include "artwork_generator.h"
+#include "png_chunks.h"
 
 namespace {
 
+using plod::test::PngChunk;
+using plod::test::pngChunks;
+using plod::test::readBigEndian32;
 using Bytes = std::vector<unsigned char>;
 
 Bytes readAsset(const std::string& name) {
     std::ifstream in(std::string(PLOD_SOURCE_DIR) + "/assets/" + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t bigEndian32(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
-struct Chunk {
-    std::string type;
-    Bytes data;
-    bool crcMatches = false;
-};
-
-// The chunks after the signature; nullopt when the signature is wrong, a chunk runs past the
-// end or bytes follow IEND.
-std::optional<std::vector<Chunk>> chunksOf(const Bytes& png) {
-    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return std::nullopt;
-    std::vector<Chunk> chunks;
-    std::size_t pos = 8;
-    while (pos < png.size()) {
-        if (png.size() - pos < 12) return std::nullopt;
-        const uint32_t length = bigEndian32(&png[pos]);
-        if (png.size() - pos - 12 < length) return std::nullopt;
-        Chunk chunk;
-        chunk.type.assign(reinterpret_cast<const char*>(&png[pos + 4]), 4);
-        chunk.data.assign(png.begin() + static_cast<std::ptrdiff_t>(pos + 8),
-                          png.begin() + static_cast<std::ptrdiff_t>(pos + 8 + length));
-        const uLong crc = crc32(crc32(0L, Z_NULL, 0), &png[pos + 4], length + 4);
-        chunk.crcMatches = crc == bigEndian32(&png[pos + 8 + length]);
-        pos += 12 + length;
-        chunks.push_back(std::move(chunk));
-        if (chunks.back().type == "IEND" && pos != png.size()) return std::nullopt;
-    }
-    return chunks;
 }
 
 // An image decoded with libpng's simplified reader, 8-bit RGBA whatever the file holds.
@@ -163,18 +131,18 @@ TEST(Assets, FilesAreWholePngsWithTheirChunks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<std::vector<Chunk>> chunks = chunksOf(readAsset(c.name));
+        const std::optional<std::vector<PngChunk>> chunks = pngChunks(readAsset(c.name));
         ASSERT_TRUE(chunks.has_value());
         std::vector<std::string> types;
-        for (const Chunk& chunk : *chunks) {
+        for (const PngChunk& chunk : *chunks) {
             types.push_back(chunk.type);
             EXPECT_TRUE(chunk.crcMatches) << chunk.type;
         }
         EXPECT_EQ(types, c.chunks);
         const Bytes& ihdr = chunks->front().data;
         ASSERT_EQ(ihdr.size(), 13u);
-        EXPECT_EQ(bigEndian32(&ihdr[0]), c.width);
-        EXPECT_EQ(bigEndian32(&ihdr[4]), c.height);
+        EXPECT_EQ(readBigEndian32(&ihdr[0]), c.width);
+        EXPECT_EQ(readBigEndian32(&ihdr[4]), c.height);
         EXPECT_EQ(ihdr[8], 8);  // bit depth
         EXPECT_EQ(ihdr[9], c.colourType);
         EXPECT_EQ(ihdr[10], 0);  // compression
