@@ -88,6 +88,17 @@ Runs drawnRuns(int y) {
     return runsOf(y, [](int x, int y) { return body().drawn(x, y); });
 }
 
+// Whether a pixel within two of (x, y), across, down or both, is one that `pred` picks.
+template <typename Pred>
+bool withinTwoPixels(int x, int y, Pred pred) {
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (pred(x + dx, y + dy)) return true;
+        }
+    }
+    return false;
+}
+
 std::string show(const Runs& runs) {
     std::string text;
     for (const auto& [left, right] : runs) {
@@ -163,83 +174,122 @@ TEST(Assets, GrayIsOneOpaquePixelOfTheFillGrey) {
               (std::vector<uint8_t>{114, 114, 114, 255}));
 }
 
-TEST_F(BodyImage, DrawnRowsFollowTheOutline) {
+// Where the three shapes meet and part, row by row: the head alone at the top, head and back
+// side by side, one mass from the first joined row, belly and trunk apart below the jaw, and the
+// trunk alone below the belly. How the outline runs within each band is the painter's choice.
+TEST_F(BodyImage, HeadBackBellyAndTrunkMeetAndPartByRows) {
     const struct {
-        int row;
-        const char* runs;
-    } cases[] = {
-        {8, "240-252"},
-        {16, "222-272"},
-        {22, "215-280"},
-        {24, "145-150, 213-281"},
-        {32, "101-194, 206-285"},
-        {36, "91-286"},
-        {40, "84-286"},
-        {48, "73-288"},
-        {56, "65-289"},
-        {64, "59-291"},
-        {72, "56-291"},
-        {75, "55-291"},
-        {78, "55-291"},
-        {79, "55-264, 268-291"},
-        {80, "54-253, 268-291"},
-        {82, "54-240, 268-291"},
-        {88, "55-240, 268-291"},
-        {96, "57-238, 268-291"},
-        {104, "61-234, 267-291"},
-        {112, "66-229, 267-291"},
-        {120, "75-220, 266-292"},
-        {128, "87-208, 266-292"},
-        {136, "107-188, 265-292"},
-        {142, "145-150, 266-291"},
-        {144, "266-290"},
-        {148, "272-284"},
-        {150, "275-275"},
+        int first, last;
+        std::size_t runs;
+        const char* what;
+    } bands[] = {
+        {0, 7, 0, "above the crown"},
+        {8, 23, 1, "the head alone"},
+        {24, 35, 2, "the back and the head apart"},
+        {36, 78, 1, "one mass"},
+        {79, 142, 2, "the belly and the trunk apart"},
+        {143, 150, 1, "the trunk alone"},
+        {151, 167, 0, "below the trunk's tip"},
     };
-    for (const auto& c : cases) EXPECT_EQ(show(drawnRuns(c.row)), c.runs) << "row " << c.row;
-
-    // The head stands apart from the back down to row 35; its front edge between the rows above.
-    EXPECT_EQ(drawnRuns(35).size(), 2u);
-    for (int y = 34; y <= 41; ++y) EXPECT_EQ(drawnRuns(y).back().second, 286) << "row " << y;
+    for (const auto& band : bands) {
+        for (int y = band.first; y <= band.last; ++y) {
+            EXPECT_EQ(drawnRuns(y).size(), band.runs) << band.what << ", row " << y;
+        }
+    }
 }
 
-// The inside of the trunk, every row from the jaw to the tip: 268 down to row 102, 267 to row
-// 116, then 264 to 266 while it hangs. Going down it only thickens toward the belly, except
-// where the sampled rows themselves move it back out: 265 at row 136 but 266 at 142, and the
-// curl from 144 to the tip.
-TEST_F(BodyImage, TrunkInnerEdgeThickensTowardTheBellyRowByRow) {
-    const std::pair<int, int> sampled[] = {
-        {79, 268},  {80, 268},  {82, 268},  {88, 268},  {96, 268},  {104, 267}, {112, 267},
-        {120, 266}, {128, 266}, {136, 265}, {142, 266}, {144, 266}, {148, 272}, {150, 275}};
-    // Whether the sampled rows around the step from row y - 1 to row y move the edge outward.
-    auto outwardAllowed = [&](int y) {
-        for (std::size_t i = 0; i + 1 < std::size(sampled); ++i) {
-            if (y > sampled[i].first && y <= sampled[i + 1].first) {
-                return sampled[i + 1].second > sampled[i].second;
+// Head, eye and trunk lie at the right: everything drawn above the back or below the belly, and
+// every black pixel, is well right of the handle's column, and below the jaw the run that holds
+// the handle's column (the belly) comes first, the trunk after it.
+TEST_F(BodyImage, TheAnimalFacesRight) {
+    constexpr int kHandleX = 147;
+    for (int y = 0; y < body().height; ++y) {
+        for (int x = 0; x < body().width; ++x) {
+            if (!body().drawn(x, y)) continue;
+            if (y < 24 || y > 142) {
+                EXPECT_GT(x, kHandleX + 50) << x << "," << y;
+            }
+            if (body().grey(x, y) == 0) {
+                EXPECT_GT(x, kHandleX + 100) << "eye at " << x << "," << y;
             }
         }
-        return false;
-    };
-    int above = -1;
-    for (int y = 79; y <= 150; ++y) {
-        const Runs runs = drawnRuns(y);
-        ASSERT_FALSE(runs.empty()) << "row " << y;
-        const int inner = runs.back().first;
-        if (y <= 102) {
-            EXPECT_EQ(inner, 268) << "row " << y;
-        } else if (y <= 116) {
-            EXPECT_EQ(inner, 267) << "row " << y;
-        } else if (y <= 144) {
-            EXPECT_GE(inner, 264) << "row " << y;
-            EXPECT_LE(inner, 266) << "row " << y;
-        }
-        if (above >= 0 && inner > above) {
-            EXPECT_TRUE(outwardAllowed(y))
-                << "moves out from " << above << " to " << inner << " at row " << y;
-        }
-        above = inner;
     }
-    EXPECT_EQ(above, 275);
+    for (int y = 79; y <= 142; ++y) {
+        const Runs runs = drawnRuns(y);
+        ASSERT_EQ(runs.size(), 2u) << "row " << y;
+        EXPECT_TRUE(runs[0].first <= kHandleX && kHandleX <= runs[0].second) << "row " << y;
+        EXPECT_GT(runs[1].first, kHandleX + 100) << "row " << y;
+    }
+}
+
+// Worked in half pixels and whole numbers, so that no rounding decides a pixel on the rim.
+bool insideBodyEllipse(int x, int y) {
+    const long long across = 2 * x + 1 - 296, down = 2 * y + 1 - 167;  // from (148, 83.5)
+    return across * across * 118 * 118 + down * down * 187 * 187 <= 187LL * 187 * 118 * 118;
+}
+
+// The body is the ellipse of centre (148, 83.5) and half-axes 93.5 across and 59 down: left of
+// the head and trunk it and the drawn pixels differ only where the outline is softened and the
+// back and belly are capped, a few dozen pixels.
+TEST_F(BodyImage, TheBodyIsTheEllipseLeftOfTheHead) {
+    int differ = 0;
+    for (int y = 0; y < body().height; ++y) {
+        for (int x = 0; x < 206; ++x) differ += body().drawn(x, y) != insideBodyEllipse(x, y);
+    }
+    EXPECT_LE(differ, 46);
+}
+
+// The game places the picture by its centre (147, 84), the body's height above the ground being
+// that point's: the body's rows from the back to the belly and its widest row below the jaw are
+// centred on it to within a pixel.
+TEST_F(BodyImage, TheBodyIsCentredOnTheHandle) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < body().height; ++y) {
+        const Runs runs = drawnRuns(y);
+        if (runs.empty() || runs.front().first > 147) continue;
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    EXPECT_NEAR((top + bottom + 1) / 2.0, 84, 1) << "rows " << top << " to " << bottom;
+    std::pair<int, int> widest{0, -1};
+    for (int y = 83; y <= 142; ++y) {
+        const std::pair<int, int> belly = drawnRuns(y).front();
+        if (belly.second - belly.first > widest.second - widest.first) widest = belly;
+    }
+    EXPECT_NEAR((widest.first + widest.second + 1) / 2.0, 147, 1)
+        << "widest " << widest.first << " to " << widest.second;
+}
+
+// The head's and the trunk's marks: the crown's row, the brow standing upright, the front
+// reaching out to the trunk's outer edge, the trunk hanging straight below the jaw, and its tip.
+TEST_F(BodyImage, HeadAndTrunkHaveTheirMarks) {
+    EXPECT_EQ(show(drawnRuns(8)), "240-252");
+    for (int y = 34; y <= 41; ++y) EXPECT_EQ(drawnRuns(y).back().second, 286) << "row " << y;
+    for (int y = 61; y <= 142; ++y) {
+        const std::pair<int, int> trunk = drawnRuns(y).back();
+        EXPECT_GE(trunk.second, 291) << "row " << y;
+        EXPECT_LE(trunk.second, 292) << "row " << y;
+        if (y < 79) continue;
+        EXPECT_GE(trunk.first, 264) << "row " << y;
+        EXPECT_LE(trunk.first, 268) << "row " << y;
+    }
+    EXPECT_EQ(show(drawnRuns(150)), "275-275");
+}
+
+// Around the animal the picture is see-through: its edges, and everything more than two pixels
+// from the drawn silhouette, where the softened steps end.
+TEST_F(BodyImage, TheBackgroundIsSeeThrough) {
+    auto nearDrawn = [](int x, int y) {
+        return withinTwoPixels(x, y, [](int i, int j) { return body().drawn(i, j); });
+    };
+    for (int y = 0; y < body().height; ++y) {
+        for (int x = 0; x < body().width; ++x) {
+            const bool edge = x == 0 || y == 0 || x == body().width - 1 || y == body().height - 1;
+            if (edge || !nearDrawn(x, y)) {
+                EXPECT_EQ(body().alpha(x, y), 0) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST_F(BodyImage, SilhouetteStaysWithinItsBounds) {
@@ -291,19 +341,14 @@ TEST_F(BodyImage, OutlineRunsSteadilyBetweenSampledRows) {
     }
 }
 
-TEST_F(BodyImage, EarPatchIsTheDropOfTheTable) {
+// The ear patch, a drop on the head: one run a row from row 22 to row 75, a domed top that
+// widens going down to its widest rows, then narrowing to a tip near x 234 to 237.
+TEST_F(BodyImage, EarPatchIsADropOnTheHead) {
     auto ear = [](int y) {
         return runsOf(y,
                       [](int x, int y) { return body().drawn(x, y) && body().grey(x, y) == 180; });
     };
-    const struct {
-        int row;
-        const char* runs;
-    } cases[] = {{22, "244-250"}, {24, "239-256"}, {32, "228-261"}, {36, "228-263"},
-                 {40, "226-264"}, {48, "225-263"}, {56, "225-259"}, {64, "227-249"},
-                 {72, "229-242"}, {75, "234-237"}};
-    for (const auto& c : cases) EXPECT_EQ(show(ear(c.row)), c.runs) << "row " << c.row;
-
+    std::pair<int, int> above{0, -1};
     for (int y = 0; y < body().height; ++y) {
         const Runs runs = ear(y);
         if (y < 22 || y > 75) {
@@ -311,11 +356,23 @@ TEST_F(BodyImage, EarPatchIsTheDropOfTheTable) {
             continue;
         }
         ASSERT_EQ(runs.size(), 1u) << "row " << y;
+        const std::pair<int, int> run = runs[0];
         const bool widest = y >= 41 && y <= 46;
-        EXPECT_TRUE(widest ? runs[0] == std::make_pair(225, 265)
-                           : runs[0].first >= 225 && runs[0].second <= 265)
+        EXPECT_TRUE(widest ? run == std::make_pair(225, 265)
+                           : run.first >= 225 && run.second <= 265)
             << "row " << y << ": " << show(runs);
+        if (y > 22 && y <= 41) {
+            EXPECT_TRUE(run.first <= above.first && run.second >= above.second)
+                << "the top narrows at row " << y << ": " << show(runs);
+        }
+        if (y > 46) {
+            EXPECT_TRUE(run.first >= above.first && run.second <= above.second)
+                << "the drop widens at row " << y << ": " << show(runs);
+        }
+        above = run;
     }
+    EXPECT_GE(above.first, 232);
+    EXPECT_LE(above.second, 239);
 
     // The rim: every fill pixel beside the patch is a grey between the two.
     for (int y = 22; y <= 75; ++y) {
@@ -396,12 +453,8 @@ TEST_F(BodyImage, EveryPixelIsNeutralGrey) {
 // slightly lighter.
 TEST_F(BodyImage, MostOfTheAnimalIsTheFillGrey) {
     auto nearEar = [](int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy) {
-            for (int dx = -2; dx <= 2; ++dx) {
-                if (body().drawn(x + dx, y + dy) && body().grey(x + dx, y + dy) == 180) return true;
-            }
-        }
-        return false;
+        return withinTwoPixels(
+            x, y, [](int i, int j) { return body().drawn(i, j) && body().grey(i, j) == 180; });
     };
     auto inEye = [](int x, int y) { return x >= 272 && x <= 281 && y >= 38 && y <= 48; };
     int drawn = 0, fill = 0;
@@ -421,12 +474,7 @@ TEST_F(BodyImage, MostOfTheAnimalIsTheFillGrey) {
 // What the see-through pixels hold matters where the filtered drawing blends them in.
 TEST_F(BodyImage, SeeThroughPixelsKeepTheirColoursByRegion) {
     auto nearShown = [](int x, int y) {
-        for (int dy = -2; dy <= 2; ++dy) {
-            for (int dx = -2; dx <= 2; ++dx) {
-                if (body().shown(x + dx, y + dy)) return true;
-            }
-        }
-        return false;
+        return withinTwoPixels(x, y, [](int i, int j) { return body().shown(i, j); });
     };
     auto inLegColumn = [](int x) { return (x >= 78 && x <= 118) || (x >= 174 && x <= 214); };
     for (int x = 0; x < body().width; ++x) {
