@@ -7,8 +7,9 @@
 #                                          ImageMagick, binutils)
 # Uses apt-get directly as root and through sudo otherwise. Where packages are missing and it
 # cannot install them (no root, no sudo that works, apt-get fails), it stops with status 1, why,
-# and the command that installs them: the build would only fail later without naming them. Without apt-get (not
-# Debian) it cannot tell what is missing, so it names every package it needs and goes on.
+# and the command that installs them: the build would only fail later without naming them.
+# Without apt-get (not Debian) it cannot tell what is missing, so it names every package it needs
+# and goes on.
 set -euo pipefail
 
 play=(cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev)
@@ -59,7 +60,8 @@ else
     as_root=(sudo)
     command_to_run="Install them with: $sudo_install"
     # sudo's own refusal (not in the sudoers file, a wrong password) must not pass for apt-get's.
-    if ! refusal=$(sudo -n true 2>&1); then
+    # Its message is read in English, to tell a password it needs from a refusal.
+    if ! refusal=$(LC_ALL=C sudo -n true 2>&1); then
         if [[ $refusal != *"password is required"* ]]; then
             stop "sudo refused: ${refusal:-it gave no reason}
 Install them as root instead:
