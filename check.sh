@@ -2,10 +2,11 @@
 # Sets up what is missing, builds plod and runs every test: the normal build with the
 # end-to-end runs under Xvfb, then the game's own tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. The second stage runs whatever the first gave. Both build with the
-# compiler asked for, $CXX or else CMake's own choice (c++). The line before the last names it;
-# the last sums up both, the compiler's kind as its first word: "gcc: N passed, N failed"
-# (", N skipped" where some did not run, each with a line that says why), a build that fails
-# counting as one failed test; the status is 1 if anything failed.
+# compiler asked for, $CXX or else CMake's own choice (c++); where there is no such program, the
+# script stops with status 1 before touching any folder. The line before the last names the
+# compiler tested; the last sums up both, the compiler's kind as its first word: "gcc: N passed,
+# N failed" (", N skipped" where some did not run, each with a line that says why), a build that
+# fails counting as one failed test; the status is 1 if anything failed.
 set -uo pipefail
 cd "$(dirname "$0")" || exit 1
 bash tools/install_packages.sh test || exit 1
@@ -14,24 +15,10 @@ passed=0
 failed=0
 skipped=0
 
-# The compiler asked for, as the file it is in the end: CMake takes the program from the start of
-# $CXX and looks it up on PATH. Empty where there is no such program.
-asked=${CXX:-c++}
-[ -n "$(command -v "$asked")" ] || asked=${asked%% *}
-asked=$(command -v "$asked") && asked=$(readlink -f "$asked")
-
-# CMake keeps the compiler that a build folder was first configured with, whatever $CXX says
-# later: a folder made with another one is set up afresh.
-use_asked_compiler() {
-    local dir=$1 cached
-    [ -f "$dir/CMakeCache.txt" ] || return 0
-    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
-    if [ -z "$asked" ] || [ -z "$cached" ] || [ "$(readlink -f "$cached")" != "$asked" ]; then
-        echo "check: $dir was configured with ${cached:-no compiler}, not ${CXX:-c++}:" \
-            "configuring it afresh"
-        rm -rf "$dir"
-    fi
-}
+# The compiler asked for: where there is no such program, stop before any folder is touched.
+# shellcheck source=tools/asked_compiler.sh
+source tools/asked_compiler.sh
+asked_compiler check || exit 1
 
 # Prints what CMake found in build folder DIR: the value of the CMAKE_CXX_COMPILER variable NAME
 # (ID, VERSION, or "" for the path).
@@ -73,7 +60,7 @@ stage() {
     done
     shift
     cmake_args=("$@")
-    use_asked_compiler "$dir"
+    keep_if_asked_compiler check "$dir"
     if ! { cmake -S . -B "$dir" "${cmake_args[@]}" && cmake --build "$dir" -j"$jobs"; }; then
         echo "check: the build in $dir failed"
         failed=$((failed + 1))
@@ -102,8 +89,10 @@ stage() {
 
 stage build -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 # The SDL and X libraries keep allocations of their own until exit; the sanitizer run covers
-# the game, the drawing and the replay tool.
-stage build-sanitize -L game -- -DCMAKE_BUILD_TYPE=Debug -DPLOD_SANITIZE=ON -DBUILD_TESTING=ON
+# the game, the drawing and the replay tool (the label sanitize). PLOD_EXPECT_SANITIZERS makes
+# the sanitizers' own test fail where this build is not in fact sanitized.
+PLOD_EXPECT_SANITIZERS=1 stage build-sanitize -L sanitize -- \
+    -DCMAKE_BUILD_TYPE=Debug -DPLOD_SANITIZE=ON -DBUILD_TESTING=ON
 
 # The compiler tested, from the first folder that was configured. Its kind is a single word, so
 # that the summary stays a line that CI reads: gcc, clang, or CMake's name for another.

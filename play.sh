@@ -4,11 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/install_packages.sh play
-# CMake keeps the compiler that build/ was first configured with: a $CXX that names another one
-# sets the folder up afresh.
-if [ -n "${CXX:-}" ] && [ -f build/CMakeCache.txt ]; then
-    cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/CMakeCache.txt)
-    [ "$(readlink -f "$cached")" = "$(readlink -f "$(command -v "${CXX%% *}")")" ] || rm -rf build
+# A $CXX that names no program stops here, before build/ is touched; one that names another
+# compiler than build/ was configured with sets the folder up afresh.
+if [ -n "${CXX:-}" ]; then
+    # shellcheck source=tools/asked_compiler.sh
+    source tools/asked_compiler.sh
+    asked_compiler play || exit 1
+    keep_if_asked_compiler play build
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build build -j"$(nproc)" --target plod

@@ -5,18 +5,19 @@
 # build's own options follow them and win, as the compiler itself reports its settings; that no
 # object holds a fused multiply-add and the start-up code of fast math is not linked; and that
 # its state lines and pictures of a long random game equal those of this build byte for byte.
-# Then checks that -Ofast is refused, and that the arithmetic header refuses exactly the flags
-# (fast math and its parts, x87 arithmetic) that this compiler's preprocessor reveals.
+# Then checks that -Ofast is refused, and that float_rules.h refuses exactly the flags (fast
+# math and its parts, x87 arithmetic) that this compiler's preprocessor reveals.
 #
-#     bash march_haswell.sh SOURCE_DIR PLOD_REPLAY WORK_DIR CXX
+#     bash march_haswell.sh SOURCE_DIR PLOD_REPLAY WORK_PARENT CXX
 #
+# Works in a folder of its own run, made in WORK_PARENT with a space in its name (as a clone's
+# path may have) and removed at the end, so that two runs of one build at once do not meet.
 # Ends with 77 (skipped) where the CPU cannot run haswell code or objdump is missing. The build
 # uses $PLOD_FLAGS_JOBS jobs, nproc by default.
 set -euo pipefail
 
 source_dir=$1
 replay=$2
-work=$3
 cxx=$4
 fma='vfmadd|vfmsub|vfnmadd|vfnmsub'
 
@@ -37,7 +38,9 @@ for feature in fma avx2 bmi1 bmi2; do
 done
 
 jobs=${PLOD_FLAGS_JOBS:-$(nproc)}
-mkdir -p "$work"
+mkdir -p "$3"
+work=$(mktemp -d "$3/march_haswell work.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 
 # The probe shows that this compiler fuses where allowed and that the grep sees it, so a clean
 # result below means something.
@@ -147,9 +150,7 @@ awk -v seed=7 -v total=30000 'BEGIN {
     }
 }' >"$work/random.script"
 
-for side in default haswell; do
-    rm -rf "${work:?}/$side" && mkdir -p "$work/$side"
-done
+mkdir "$work/default" "$work/haswell"
 "$replay" --png "$work/default" --every 1000 <"$work/random.script" >"$work/default.states" &
 default_pid=$!
 "$haswell_replay" --png "$work/haswell" --every 1000 <"$work/random.script" >"$work/haswell.states"
@@ -175,8 +176,9 @@ fi
 grep -q -- "-Ofast" "$work/ofast.log" ||
     fail "-Ofast is refused for another reason: $(cat "$work/ofast.log")"
 
-# The arithmetic header refuses the flags that its compiler's preprocessor reveals, and only
-# those: a build outside this project's options gets no further. What it cannot see (Clang
+# float_rules.h refuses the flags that its compiler's preprocessor reveals, and only those,
+# wherever it is included (here through game/arithmetic.h, and in the drawing's canvas and
+# image): a build outside this project's options gets no further. What it cannot see (Clang
 # defines nothing for -fassociative-math) the build's own options undo, as checked above. A flag
 # the compiler does not accept at all (-mfpmath=387 off x86) is left out.
 revealed='__FAST_MATH__|__ASSOCIATIVE_MATH__|__RECIPROCAL_MATH__|__NO_SIGNED_ZEROS__'
@@ -216,5 +218,5 @@ done
 
 echo "no fused multiply-add and no fast math with CMAKE_CXX_FLAGS=$packager;" \
     "$(wc -l <"$work/default.states") state lines and $pictures pictures equal;" \
-    "-Ofast refused; the header refuses what the preprocessor shows ($refused)" \
+    "-Ofast refused; float_rules.h refuses what the preprocessor shows ($refused)" \
     "and lets through what it cannot see (${unseen:-nothing})"
