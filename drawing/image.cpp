@@ -55,8 +55,8 @@ void readBytes(png_structp png, png_bytep out, png_size_t length) {
 }
 
 bool decodeWithLibpng(DecodeState& state) {
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state.error, keepPngError,
-                                       dropPngWarning);
+    state.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, state.error, keepPngError, dropPngWarning);
     if (!state.png) {
         std::snprintf(state.error, sizeof state.error, "libpng could not start");
         return false;

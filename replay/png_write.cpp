@@ -53,8 +53,8 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp) {}
 
 bool encodeWithLibpng(const Canvas& canvas, EncodeState& state) {
-    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state.error, keepPngError,
-                                        dropPngWarning);
+    state.png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, state.error, keepPngError, dropPngWarning);
     if (state.png) state.info = png_create_info_struct(state.png);
     if (!state.info) {
         std::snprintf(state.error, sizeof state.error, "libpng could not start");
@@ -166,8 +166,8 @@ std::optional<Failure> finishPartial(int folder, const std::string& partial, con
 std::string describe(const Failure& failure, const std::string& partial) {
     std::string text = std::strerror(failure.why);
     if (failure.notRemoved != 0)
-        text += std::string("; its temporary file ") + partial + " could not be removed: " +
-                std::strerror(failure.notRemoved);
+        text += std::string("; its temporary file ") + partial +
+                " could not be removed: " + std::strerror(failure.notRemoved);
     return text;
 }
 
@@ -178,8 +178,7 @@ constexpr std::size_t kLongestPictureName = sizeof "frame-9223372036854775807.pn
 }  // namespace
 
 std::string partialName(const std::string& name, int attempt) {
-    return "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) +
-           ".part";
+    return "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".part";
 }
 
 void removeFileInProgress() {
@@ -209,23 +208,20 @@ std::optional<PictureFolder> PictureFolder::open(const std::string& dir, std::st
     if (const std::optional<Failure> failure = finishPartial(fd, partial, nullptr);
         failure && failure->notRemoved != 0) {
         if (error)
-            *error = "its test file " + partial + " could not be removed: " +
-                     std::strerror(failure->notRemoved);
+            *error = "its test file " + partial +
+                     " could not be removed: " + std::strerror(failure->notRemoved);
         return std::nullopt;
     }
     return folder;
 }
 
-PictureFolder::PictureFolder(PictureFolder&& other) noexcept : fd_(other.fd_) {
-    other.fd_ = -1;
-}
+PictureFolder::PictureFolder(PictureFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
 
 PictureFolder::~PictureFolder() {
     if (fd_ != -1) ::close(fd_);
 }
 
-bool PictureFolder::write(const Canvas& canvas, const std::string& name,
-                          std::string* error) const {
+bool PictureFolder::write(const Canvas& canvas, const std::string& name, std::string* error) const {
     std::vector<unsigned char> bytes = encodePng(canvas, error);
     if (bytes.empty()) return false;
     // The picture takes its name only once it is complete: a full disk or a size limit must not

@@ -21,9 +21,8 @@ inline constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // Besides the stop signals, those whose default action ends the process and that a handler can
 // take (SIGKILL and SIGSTOP cannot be), real-time ones apart.
 inline constexpr int kOtherEndingSignals[] = {
-    SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGPIPE,   SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-    SIGIO,   SIGPWR,    SIGSYS};
+    SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+    SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 inline sigset_t stopSignalSet() {
     sigset_t set;
@@ -64,9 +63,7 @@ inline void catchStopSignals(void (*handler)(int)) { catchSignals(stopSignalSet(
 // half made.
 class SignalsHeld {
 public:
-    explicit SignalsHeld(const sigset_t& signals) {
-        pthread_sigmask(SIG_BLOCK, &signals, &old_);
-    }
+    explicit SignalsHeld(const sigset_t& signals) { pthread_sigmask(SIG_BLOCK, &signals, &old_); }
     ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;

@@ -125,9 +125,11 @@ TEST_F(ToolTest, BadArgumentsAreUsageErrorsThatSayWhatIsWrong) {
         {{"--png", p, "--every", "3\n'"}, "--every '3\\x0A\\x27': " + badEvery},
         {{"--png", p, "--every", "1", "--every", "2"}, "--every: given twice"},
         // A word is shown at most 256 bytes long, however long it is.
-        {{"--" + std::string(100'000, 'x')}, "'--" + std::string(254, 'x') + "...': unknown option"},
-        {{std::string(256, 'y')}, "'" + std::string(256, 'y') +
-                                      "': unexpected argument; the script comes on standard input"},
+        {{"--" + std::string(100'000, 'x')},
+         "'--" + std::string(254, 'x') + "...': unknown option"},
+        {{std::string(256, 'y')},
+         "'" + std::string(256, 'y') +
+             "': unexpected argument; the script comes on standard input"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -163,8 +165,8 @@ TEST_F(ToolTest, AFolderThatCannotTakePicturesIsToldBeforeAnyFrame) {
         const ToolResult r = run(t);
         EXPECT_EQ(r.end.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "plod_replay: cannot write pictures in '" + c.dir.string() + "': " +
-                             c.why + "\n");
+        EXPECT_EQ(r.err, "plod_replay: cannot write pictures in '" + c.dir.string() +
+                             "': " + c.why + "\n");
     }
     EXPECT_TRUE(fs::is_empty(dir_ / "read-only"));
     EXPECT_EQ(readText(file), "x");
@@ -206,8 +208,8 @@ TEST_F(ToolTest, AFolderWithALongPathTakesEveryPicture) {
     for (const fs::directory_entry& e : fs::directory_iterator(deep))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"frame-000000.png", "frame-000001.png", "frame-000002.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000000.png", "frame-000001.png",
+                                               "frame-000002.png"}));
 }
 
 // In an append-only folder a file can be made but not removed: the check's own file would be
@@ -229,8 +231,8 @@ TEST_F(ToolTest, AFolderWhereTheCheckCannotRemoveItsFileIsRefused) {
     const pid_t child = startTool(tool({"--png", folder.string()}));
     const ToolEnd end = waitTool(child);
     ASSERT_TRUE(setAppendOnly(false));
-    const std::string probe = ".plod_replay" + std::string(19, '-') + "." +
-                              std::to_string(child) + ".0.part";
+    const std::string probe =
+        ".plod_replay" + std::string(19, '-') + "." + std::to_string(child) + ".0.part";
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(readText(dir_ / "out"), "");
     EXPECT_EQ(readText(dir_ / "err"), "plod_replay: cannot write pictures in '" + folder.string() +

@@ -8,15 +8,15 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -233,8 +233,10 @@ TEST(ReplayPng, AnOpenedFolderKeepsTakingThePicturesWhateverItsNameComesToMean) 
         const char* what;
         void (*replace)(const fs::path& name, const fs::path& other);
     } cases[] = {
-        {"a link", [](const fs::path& n, const fs::path& o) { fs::create_directory_symlink(o, n); }},
-        {"a folder", [](const fs::path& n, const fs::path& o) {
+        {"a link",
+         [](const fs::path& n, const fs::path& o) { fs::create_directory_symlink(o, n); }},
+        {"a folder",
+         [](const fs::path& n, const fs::path& o) {
              fs::create_directory(n);
              (void)o;
          }},
@@ -408,8 +410,8 @@ bool isOwnPartial(const std::string& name, pid_t pid) {
 }
 
 TEST(ReplayPng, EverySignalThatWouldEndTheToolRemovesThePictureBeingWritten) {
-    std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                                SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+    std::vector<int> signals = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
                                 SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
     for (int signal : {SIGRTMIN, SIGRTMIN + 1, (SIGRTMIN + SIGRTMAX) / 2, SIGRTMAX})
         signals.push_back(signal);

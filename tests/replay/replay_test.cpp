@@ -41,8 +41,8 @@ TEST(Replay, CommentsAndBlankLinesAreIgnored) {
 }
 
 TEST(Replay, AScriptWithoutInstructionsRunsNoFrame) {
-    const std::filesystem::path pictures = std::filesystem::temp_directory_path() /
-                                           ("plod-no-frames-" + std::to_string(::getpid()));
+    const std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / ("plod-no-frames-" + std::to_string(::getpid()));
     std::filesystem::create_directories(pictures);
     ReplayOptions options;
     options.pngDir = pictures.string();
