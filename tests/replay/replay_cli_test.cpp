@@ -388,7 +388,7 @@ TEST_F(ToolTest, RunningOutOfMemoryIsOneLineAndStatusOne) {
     // run either never starts (the loader's failure), says it ran out of memory, or finishes.
     std::ofstream(dir_ / "three") << "3 -\n";
     int outOfMemory = 0, finished = 0;
-    for (rlim_t kib = 4096; kib <= 16384; kib += 512) {
+    for (rlim_t kib = 4096; kib <= 24576; kib += 512) {
         SCOPED_TRACE(kib);
         fs::remove_all(dir_ / "pics");
         fs::create_directories(dir_ / "pics");

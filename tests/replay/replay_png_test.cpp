@@ -439,15 +439,26 @@ TEST(ReplayPng, EverySignalThatWouldEndTheToolRemovesThePictureBeingWritten) {
 TEST(ReplayPng, ASignalIgnoredAtStartStaysIgnored) {
     for (int signal : {SIGHUP, SIGUSR1, SIGPIPE}) {
         SCOPED_TRACE(strsignal(signal));
-        PictureRun p("100 R\n");
+        PictureRun p;
         p.run.ignoredSignals = {signal};
         const pid_t child = startTool(p.run);
-        ASSERT_TRUE(stopWhen(child, [&] { return pictureHalfWritten(p.pictures); }));
+        ASSERT_NE(child, -1);
+        const bool caught = stopWhen(child, [&] { return pictureHalfWritten(p.pictures); });
+        const std::size_t before = namesIn(p.pictures).size();
         ::kill(child, signal);
         ::kill(child, SIGCONT);
+        // The run goes on past the signal, to where a stop signal that is not ignored ends it.
+        bool wentOn = false;
+        for (int i = 0; i < 10000 && !wentOn; ++i) {
+            wentOn = namesIn(p.pictures).size() > before + 2;
+            ::usleep(1000);
+        }
+        ::kill(child, SIGTERM);
         const ToolEnd end = waitTool(child);
-        EXPECT_EQ(end.status, 0);
-        EXPECT_EQ(namesIn(p.pictures), framesUpTo(99));
+        EXPECT_TRUE(caught) << "no picture was caught half written";
+        EXPECT_TRUE(wentOn);
+        EXPECT_EQ(end.signal, SIGTERM);
+        EXPECT_EQ(partialsIn(p.pictures), std::vector<std::string>{});
     }
 }
 
