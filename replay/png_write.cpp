@@ -112,7 +112,7 @@ int gInProgressFolder = -1;
 char gInProgress[256];
 volatile std::sig_atomic_t gHaveInProgress = 0;
 
-// "FIRST to LAST": the names that were tried and found taken, for a message.
+// What a message says when every temporary name of `name` was tried and found taken.
 std::string takenNames(const std::string& name) {
     return "the temporary names " + partialName(name, 0) + " to " +
            partialName(name, kPartialNameTries - 1) + " are all taken";
