@@ -12,6 +12,7 @@
 #include "embedded_files.h"
 #include "float_rules.h"
 #include "platform.h"
+#include "png_errors.h"
 #include "screen.h"
 
 namespace plod {
@@ -41,7 +42,7 @@ struct DecodeState {
     const unsigned char* bytes = nullptr;
     std::size_t size = 0;
     std::size_t offset = 0;
-    char error[256] = {};  // a fixed buffer: the error handler must not allocate
+    char error[kPngErrorBytes] = {};
     Image image;
     std::vector<png_bytep> rows;
 };
@@ -53,17 +54,9 @@ void readBytes(png_structp png, png_bytep out, png_size_t length) {
     state->offset += length;
 }
 
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<DecodeState*>(png_get_error_ptr(png));
-    std::snprintf(state->error, sizeof state->error, "%s", message);
-    png_longjmp(png, 1);
-}
-
-// Warnings (an unknown chunk, a benign oddity) change nothing and must not reach stderr.
-void onWarning(png_structp, png_const_charp) {}
-
 bool decodeWithLibpng(DecodeState& state) {
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    state.png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, state.error, keepPngError, dropPngWarning);
     if (!state.png) {
         std::snprintf(state.error, sizeof state.error, "libpng could not start");
         return false;

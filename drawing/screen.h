@@ -9,7 +9,7 @@
 //     clearFrame();
 //     drawSegment(0, 570, 800, 570, true);
 //     bool same = shown == screenDrawList();  // no pixel touched
-//     writePng(screenCanvas(), path, &why);  // now drawn
+//     folder.write(screenCanvas(), "frame-000000.png", &why);  // now drawn
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -11,16 +11,20 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "png_write.h"
+#include "quoted.h"
 #include "replay.h"
 #include "stop_signals.h"
 #include "whole_number.h"
 
 namespace {
+
+using plod::quoted;
 
 constexpr char kUsage[] = "usage: plod_replay [--queries] [--png DIR [--every N]] < SCRIPT\n";
 
@@ -54,15 +58,19 @@ Options:
   --png DIR   write each frame's picture as DIR/frame-NNNNNN.png (the frame number,
               six digits at least); DIR must be a folder the tool can write in, which
               is checked before anything else: if not, status 1 and nothing runs.
+              DIR is opened once, before the first frame: the pictures go into that
+              folder even if its name is moved or made to mean another mid-run.
               A picture is written first under a hidden name of the run's own in DIR,
               .frame-NNNNNN.png.PID.K.part (PID the tool's process id, K from 0 up),
               always a file made new: a name that is taken, by anything, is neither
               followed nor overwritten but passed over for the next K. Once complete
               it is renamed to its frame's name, replacing what is there, so runs at
               once into one DIR all finish and the last to rename a frame wins. On
-              SIGINT, SIGTERM or SIGHUP the picture being written is removed and the
-              tool ends by that signal; one killed outright (SIGKILL, a power cut)
-              can leave its hidden file behind, which stops no later run
+              any signal that would end the tool and can be caught (SIGINT, SIGTERM,
+              SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGXCPU, SIGALRM, the real-time
+              signals and the rest) the picture being written is removed and the tool
+              ends by that signal. Only one killed outright (SIGKILL, a power cut) can
+              leave its hidden file behind, which stops no later run
   --every N   with --png, only the frames whose number is a multiple of N, a whole
               number from 1 to 2147483647
   -h, --help  print this help and exit
@@ -71,11 +79,14 @@ Options:
 Exit status:
   0    the script ended, or Escape was pressed
   1    DIR cannot take pictures (before any frame runs), the script could not be
-       read, or the output or a picture could not be written (a full disk, or the
-       file-size limit); no partial picture is left
+       read, the output or a picture could not be written (a full disk, or the
+       file-size limit: SIGXFSZ is ignored, so that a write past it fails as on a
+       full disk), or memory ran out; no partial picture is left
   2    a usage error (the argument and what is wrong with it, then the usage), or a
        malformed script line (before any frame runs)
-  129, 130, 143  ended by SIGHUP, SIGINT or SIGTERM (as a shell reports it)
+  129, 130, 143  ended by SIGHUP, SIGINT or SIGTERM (as a shell reports it); any
+       other signal that ends the tool likewise gives 128 + its number, and a
+       signal ignored when the tool started stays ignored
   141  killed by SIGPIPE: the reader of the output went away (plod_replay | head -1),
        as for any filter
 )";
@@ -87,23 +98,6 @@ struct Command {
     plod::ReplayOptions options;
     std::string problem;  // with Usage: the argument and what is wrong with it
 };
-
-// An argument as a message shows it: in quotes, each byte outside printable ASCII and each quote
-// or backslash as \xNN, so that the message stays one printable line.
-std::string quoted(const std::string& arg) {
-    std::string text = "'";
-    for (const char c : arg) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F || byte == '\'' || byte == '\\') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        } else {
-            text += c;
-        }
-    }
-    return text + "'";
-}
 
 Command parseArguments(int argc, char** argv) {
     Command command;
@@ -153,23 +147,23 @@ void holdClosedStandardStreams() {
     }
 }
 
-// SIGINT, SIGTERM and SIGHUP remove the picture being written, then end the tool by that same
-// signal. A signal ignored at start (nohup) stays so.
-void endOnStopSignal(int signal) {
+// Every signal that would end the tool removes the picture being written, then ends the tool by
+// that same signal. A signal ignored at start (nohup) stays so.
+void endOnSignal(int signal) {
     plod::removeFileInProgress();
     plod::endBySignal(signal);
 }
 
-}  // namespace
+// Running out of memory, wherever it happens, is one line and status 1. The line is written
+// straight to the descriptor: the stream could need memory of its own.
+int outOfMemory() {
+    plod::removeFileInProgress();
+    constexpr char kLine[] = "plod_replay: out of memory\n";
+    (void)!::write(2, kLine, sizeof kLine - 1);
+    return 1;
+}
 
-int main(int argc, char** argv) {
-    holdClosedStandardStreams();
-    plod::catchStopSignals(endOnStopSignal);
-    // Past the file-size limit a write then fails with EFBIG, as on a full disk, and the tool
-    // says so and removes its partial picture, instead of dying of the signal.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::ios::sync_with_stdio(false);
-    const Command command = parseArguments(argc, argv);
+int run(const Command& command) {
     switch (command.action) {
     case Action::Usage:
         std::cerr << "plod_replay: " << command.problem << "\n"
@@ -189,4 +183,20 @@ int main(int argc, char** argv) {
     case Action::Run: break;
     }
     return plod::runReplay(std::cin, std::cout, std::cerr, command.options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    holdClosedStandardStreams();
+    plod::catchSignals(plod::endingSignalSet(), endOnSignal);
+    // Past the file-size limit a write then fails with EFBIG, as on a full disk, and the tool
+    // says so and removes its partial picture, instead of dying of the signal.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        std::ios::sync_with_stdio(false);  // takes buffers of its own
+        return run(parseArguments(argc, argv));
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
 }

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "png_write.h"
+#include "quoted.h"
 #include "run.h"
 #include "screen.h"
 #include "script_backend.h"
@@ -58,11 +60,14 @@ std::string stateLine(const Game& game) {
 int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
               const ReplayOptions& options) {
     // A folder that cannot take the pictures is told before the script is read, not after the
-    // frames up to the first picture have gone out.
+    // frames up to the first picture have gone out. It is opened once, here: the pictures go
+    // into this folder, whatever its name comes to mean later.
     std::string unwritable;
-    if (!options.pngDir.empty() && !canWriteInto(options.pngDir, &unwritable)) {
-        err << "plod_replay: cannot write pictures in " << options.pngDir << ": " << unwritable
-            << "\n";
+    const std::optional<PictureFolder> folder =
+        options.pngDir.empty() ? std::nullopt : PictureFolder::open(options.pngDir, &unwritable);
+    if (!options.pngDir.empty() && !folder) {
+        err << "plod_replay: cannot write pictures in " << quoted(options.pngDir) << ": "
+            << unwritable << "\n";
         return 1;
     }
     KeyScriptResult parsed = parseKeyScript(scriptIn);
@@ -101,14 +106,13 @@ int runReplay(std::istream& scriptIn, std::ostream& out, std::ostream& err,
             outputFailed();
             throw ScriptEnded{1};
         }
-        if (!options.pngDir.empty() &&
-            game.frameNumber % std::max<int64_t>(options.every, 1) == 0) {
+        if (folder && game.frameNumber % std::max<int64_t>(options.every, 1) == 0) {
             char name[40];
             std::snprintf(name, sizeof name, "frame-%06" PRId64 ".png", game.frameNumber);
-            const std::string path = options.pngDir + "/" + name;
             std::string why;
-            if (!writePng(screenCanvas(), path, &why)) {
-                err << "plod_replay: cannot write " << why << "\n";  // why names the path
+            if (!folder->write(screenCanvas(), name, &why)) {
+                err << "plod_replay: cannot write " << name << " in " << quoted(options.pngDir)
+                    << ": " << why << "\n";
                 // Unwinds out of the frame wait to runGame's caller below.
                 throw ScriptEnded{1};
             }

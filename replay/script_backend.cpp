@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform.h"
+#include "quoted.h"
 #include "screen.h"
 #include "whole_number.h"
 
@@ -107,26 +108,6 @@ size_t splitWords(std::string_view line, std::string_view (&words)[4]) {
 }
 
 constexpr int64_t kMaxCount = 10000000;
-
-// A word of a bad line as the message shows it: at most kQuotedBytes of its bytes, in quotes,
-// each byte outside printable ASCII and each quote or backslash as \xNN, so that the message
-// stays one short printable line whatever the script holds.
-std::string quoted(std::string_view word) {
-    constexpr size_t kQuotedBytes = 32;
-    std::string text = "'";
-    for (size_t i = 0; i < word.size() && i < kQuotedBytes; ++i) {
-        const auto byte = static_cast<unsigned char>(word[i]);
-        if (byte < 0x20 || byte >= 0x7F || byte == '\'' || byte == '\\') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            text += escaped;
-        } else {
-            text += static_cast<char>(byte);
-        }
-    }
-    if (word.size() > kQuotedBytes) text += "...";
-    return text + "'";
-}
 
 }  // namespace
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace plod {
+namespace plod::test {
 
 struct ToolRun {
     std::string program = PLOD_REPLAY;
@@ -31,6 +31,8 @@ struct ToolRun {
     rlim_t memoryLimit = RLIM_INFINITY;    // bytes of address space
     // Run as the user nobody where the test runs as root, whom permissions would not stop.
     bool asNobody = false;
+    // Signals the tool starts with ignored, as under nohup; all others start at their default.
+    std::vector<int> ignoredSignals;
 };
 
 struct ToolEnd {
@@ -78,13 +80,18 @@ inline pid_t startTool(const ToolRun& run, int* outPipe = nullptr) {
     }
     place(2, run.err, O_WRONLY | O_CREAT | O_TRUNC);
     // The test's own dispositions and mask are not the tool's.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ}) ::signal(signal, SIG_DFL);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+    for (int signal : run.ignoredSignals) ::signal(signal, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // No core file from a tool ended by a signal on purpose.
     const rlimit fileSize{run.fileSizeLimit, run.fileSizeLimit};
     const rlimit memory{run.memoryLimit, run.memoryLimit};
-    if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || ::setrlimit(RLIMIT_AS, &memory) != 0)
+    const rlimit noCore{0, 0};
+    if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || ::setrlimit(RLIMIT_AS, &memory) != 0 ||
+        ::setrlimit(RLIMIT_CORE, &noCore) != 0)
         ::_exit(126);
     if (run.asNobody && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
@@ -113,4 +120,4 @@ inline ToolEnd waitTool(pid_t child, std::chrono::seconds limit = std::chrono::s
 
 inline ToolEnd runTool(const ToolRun& run) { return waitTool(startTool(run)); }
 
-}  // namespace plod
+}  // namespace plod::test

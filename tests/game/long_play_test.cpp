@@ -73,7 +73,7 @@ std::string walkScript(uint64_t seed, int64_t frames) {
 struct Played {
     std::vector<std::string> digests;  // of the output up to the end of each kDigestEvery frames
     int64_t frames = 0;
-    plod::ToolEnd end;
+    plod::test::ToolEnd end;
 };
 
 // Runs `replay` --queries on `script` and digests its output as it comes.
@@ -82,16 +82,16 @@ Played play(const std::string& replay, const std::string& name, const std::strin
         fs::temp_directory_path() / ("plod-long-play-" + name + "-" + std::to_string(getpid()));
     std::ofstream(file) << script;
     Played played;
-    plod::ToolRun run;
+    plod::test::ToolRun run;
     run.program = replay;
     run.args = {"--queries"};
     run.in = file.string();
     int outFd = -1;
-    const pid_t child = plod::startTool(run, &outFd);
+    const pid_t child = plod::test::startTool(run, &outFd);
     FILE* out = outFd == -1 ? nullptr : ::fdopen(outFd, "r");
     if (!out) {
         if (outFd != -1) ::close(outFd);
-        played.end = plod::waitTool(child);
+        played.end = plod::test::waitTool(child);
         fs::remove(file);
         return played;
     }
@@ -113,7 +113,7 @@ Played play(const std::string& replay, const std::string& name, const std::strin
         digest.add(buffer + from, size - from);
     }
     std::fclose(out);
-    played.end = plod::waitTool(child);
+    played.end = plod::test::waitTool(child);
     fs::remove(file);
     return played;
 }

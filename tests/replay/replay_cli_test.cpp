@@ -1,6 +1,9 @@
 // The plod_replay program itself: its arguments, its help, and its exit statuses when the script
 // cannot be read or the output or a picture cannot be written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,25 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "tool_run.h"
 
 namespace plod {
 namespace {
 
 namespace fs = std::filesystem;
+using test::countLines;
+using test::readText;
+using test::runTool;
+using test::startTool;
+using test::ToolEnd;
+using test::ToolRun;
+using test::waitTool;
 
 constexpr char kUsage[] =
     "usage: plod_replay [--queries] [--png DIR [--every N]] < SCRIPT\n"
     "run 'plod_replay --help' for the script, the output and the exit statuses\n";
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int countLines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
 
 struct ToolResult {
     ToolEnd end;
@@ -122,6 +124,12 @@ TEST_F(ToolTest, BadArgumentsAreUsageErrorsThatSayWhatIsWrong) {
          "--every '99999999999999999999999': " + badEvery},
         {{"--png", p, "--every", "3\n'"}, "--every '3\\x0A\\x27': " + badEvery},
         {{"--png", p, "--every", "1", "--every", "2"}, "--every: given twice"},
+        // A word is shown at most 256 bytes long, however long it is.
+        {{"--" + std::string(100'000, 'x')},
+         "'--" + std::string(254, 'x') + "...': unknown option"},
+        {{std::string(256, 'y')},
+         "'" + std::string(256, 'y') +
+             "': unexpected argument; the script comes on standard input"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.problem);
@@ -157,11 +165,80 @@ TEST_F(ToolTest, AFolderThatCannotTakePicturesIsToldBeforeAnyFrame) {
         const ToolResult r = run(t);
         EXPECT_EQ(r.end.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "plod_replay: cannot write pictures in " + c.dir.string() + ": " +
-                             c.why + "\n");
+        EXPECT_EQ(r.err, "plod_replay: cannot write pictures in '" + c.dir.string() +
+                             "': " + c.why + "\n");
     }
     EXPECT_TRUE(fs::is_empty(dir_ / "read-only"));
     EXPECT_EQ(readText(file), "x");
+}
+
+TEST_F(ToolTest, AFolderIsShownQuotedOnOneShortLine) {
+    const std::string under = dir_.string() + "/";
+    const struct {
+        std::string dir, shown, why;
+    } cases[] = {
+        {under + "x\ny", "'" + under + "x\\x0Ay'", "No such file or directory"},
+        {under + "\x1B[31mred", "'" + under + "\\x1B[31mred'", "No such file or directory"},
+        {under + "it's", "'" + under + "it\\x27s'", "No such file or directory"},
+        {std::string(100'000, 'x'), "'" + std::string(256, 'x') + "...'", "File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.substr(0, 80));
+        const ToolResult r = run(tool({"--png", c.dir}));
+        EXPECT_EQ(r.end.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "plod_replay: cannot write pictures in " + c.shown + ": " + c.why + "\n");
+    }
+}
+
+// The pictures are made relative to the folder, so a folder path near the system's limit takes
+// them as well as a short one.
+TEST_F(ToolTest, AFolderWithALongPathTakesEveryPicture) {
+    std::ofstream(dir_ / "three") << "3 -\n";
+    fs::path deep = dir_ / "pics";
+    while (deep.string().size() < 4069 - 201) deep /= std::string(200, 'd');
+    deep /= std::string(4069 - deep.string().size() - 1, 'e');
+    ASSERT_EQ(deep.string().size(), 4069u);
+    fs::create_directories(deep);
+    const ToolResult r = run(tool({"--png", deep.string()}, "three"));
+    EXPECT_EQ(r.end.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(countLines(r.out), 3);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(deep))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000000.png", "frame-000001.png",
+                                               "frame-000002.png"}));
+}
+
+// In an append-only folder a file can be made but not removed: the check's own file would be
+// left behind, so the folder is refused, naming it. Only root can make a folder so, and only
+// on a file system that keeps the flag.
+TEST_F(ToolTest, AFolderWhereTheCheckCannotRemoveItsFileIsRefused) {
+    const fs::path folder = dir_ / "pics";
+    auto setAppendOnly = [&](bool on) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool done = fd != -1 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (fd != -1) ::close(fd);
+        return done;
+    };
+    if (::geteuid() != 0 || !setAppendOnly(true))
+        GTEST_SKIP() << "an append-only folder needs root and a file system that keeps the flag";
+    const pid_t child = startTool(tool({"--png", folder.string()}));
+    const ToolEnd end = waitTool(child);
+    ASSERT_TRUE(setAppendOnly(false));
+    const std::string probe =
+        ".plod_replay" + std::string(19, '-') + "." + std::to_string(child) + ".0.part";
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(readText(dir_ / "out"), "");
+    EXPECT_EQ(readText(dir_ / "err"), "plod_replay: cannot write pictures in '" + folder.string() +
+                                          "': its test file " + probe +
+                                          " could not be removed: Operation not permitted\n");
+    EXPECT_EQ(pictures(), std::vector<std::string>{probe});
 }
 
 TEST_F(ToolTest, EveryTakesItsWholeRangeInAnyOrder) {
@@ -259,8 +336,8 @@ TEST_F(ToolTest, APictureCutShortByTheFileSizeLimitLeavesNothingBehind) {
         if (earlier) std::ofstream(dir_ / "pics" / "frame-000000.png") << "earlier";
         const ToolResult r = run(t);
         EXPECT_EQ(r.end.status, 1);
-        EXPECT_EQ(r.err, "plod_replay: cannot write " + pics() +
-                             "/frame-000000.png: File too large\n");
+        EXPECT_EQ(r.err, "plod_replay: cannot write frame-000000.png in '" + pics() +
+                             "': File too large\n");
         if (earlier) {
             EXPECT_EQ(pictures(), std::vector<std::string>{"frame-000000.png"});
             EXPECT_EQ(readText(dir_ / "pics" / "frame-000000.png"), "earlier");
@@ -303,6 +380,35 @@ TEST_F(ToolTest, AnInputWithoutEndIsRefusedAtOnce) {
     EXPECT_EQ(end.status, 2);
     EXPECT_EQ(readText(dir_ / "out"), "");
     EXPECT_EQ(readText(dir_ / "err"), "plod_replay: line 1: longer than 4096 bytes\n");
+}
+
+TEST_F(ToolTest, RunningOutOfMemoryIsOneLineAndStatusOne) {
+    if (kAddressSanitized) GTEST_SKIP() << "the address sanitizer's shadow needs more than any cap";
+    // From caps too small to load the program at all up to ones that let the run finish: each
+    // run either never starts (the loader's failure), says it ran out of memory, or finishes.
+    std::ofstream(dir_ / "three") << "3 -\n";
+    int outOfMemory = 0, finished = 0;
+    for (rlim_t kib = 4096; kib <= 24576; kib += 512) {
+        SCOPED_TRACE(kib);
+        fs::remove_all(dir_ / "pics");
+        fs::create_directories(dir_ / "pics");
+        ToolRun t = tool({"--png", pics()}, "three");
+        t.memoryLimit = kib * 1024;
+        const ToolResult r = run(t);
+        if (r.end.status == 127 && r.err.find("plod_replay: ") != 0) continue;
+        if (r.end.status == 0) {
+            ++finished;
+            EXPECT_EQ(countLines(r.out), 3);
+            EXPECT_EQ(pictures().size(), 3u);
+            continue;
+        }
+        ++outOfMemory;
+        EXPECT_EQ(r.end.status, 1);
+        EXPECT_EQ(r.err, "plod_replay: out of memory\n");
+        for (const std::string& name : pictures()) EXPECT_TRUE(name.starts_with("frame-")) << name;
+    }
+    EXPECT_GT(outOfMemory, 0);
+    EXPECT_GT(finished, 0);
 }
 
 TEST_F(ToolTest, AReaderThatGoesAwayEndsTheToolAsTheHelpSays) {

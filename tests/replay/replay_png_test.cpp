@@ -10,13 +10,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "image.h"
 #include "platform.h"
 #include "png_write.h"
@@ -32,6 +36,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using test::countLines;
+using test::readBytes;
+using test::readText;
+using test::runTool;
+using test::startTool;
+using test::ToolEnd;
+using test::ToolRun;
+using test::waitTool;
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class TempDir {
@@ -53,11 +65,6 @@ private:
     fs::path path_;
 };
 
-Bytes readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 Bytes rgbaOf(const Canvas& canvas) {
     Bytes out;
     out.reserve(canvas.pixels.size() * 4);
@@ -68,10 +75,6 @@ Bytes rgbaOf(const Canvas& canvas) {
         out.push_back(255);
     }
     return out;
-}
-
-int countLines(const std::string& text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 // A lift of the right leg, so that the frames differ once the scene is drawn.
@@ -113,7 +116,7 @@ TEST(ReplayPng, WritesEveryNthFrameAsDrawn) {
         SCOPED_TRACE(frame);
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-        const Bytes file = readFile(dir.path() / name);
+        const Bytes file = readBytes(dir.path() / name);
         ImageResult r = decodePng(file.data(), file.size());
         ASSERT_TRUE(r.image) << r.error;
         EXPECT_EQ(r.image->width, 800);
@@ -140,16 +143,35 @@ TEST(ReplayPng, EncodesEveryPixelOfACanvas) {
     EXPECT_FALSE(why.empty());
 }
 
+// The folder at `dir`, which the test expects to open.
+PictureFolder openFolder(const fs::path& dir) {
+    std::string why;
+    std::optional<PictureFolder> folder = PictureFolder::open(dir.string(), &why);
+    EXPECT_TRUE(folder) << why;
+    if (!folder) throw std::runtime_error(why);
+    return std::move(*folder);
+}
+
+// The temporary name of this process's try `attempt` for `name`, written out here rather than
+// taken from the code that makes it.
+std::string ownPartial(const std::string& name, int attempt, pid_t pid = ::getpid()) {
+    return "." + name + "." + std::to_string(pid) + "." + std::to_string(attempt) + ".part";
+}
+
+std::ptrdiff_t entriesIn(const fs::path& dir) {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+}
+
 TEST(ReplayPng, APictureThatCannotTakeItsNameLeavesNothingBehind) {
     TempDir dir;
     // The picture is complete but its name is held by a directory.
     const fs::path taken = dir.path() / "frame-000000.png";
     fs::create_directories(taken);
     std::string why;
-    EXPECT_FALSE(writePng(Canvas(4, 4), taken.string(), &why));
-    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(openFolder(dir.path()).write(Canvas(4, 4), "frame-000000.png", &why));
+    EXPECT_EQ(why, "Is a directory");
     EXPECT_TRUE(fs::is_directory(taken));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(entriesIn(dir.path()), 1);
 }
 
 TEST(ReplayPng, WhatHoldsATemporaryNameIsNeitherFollowedNorOverwritten) {
@@ -176,40 +198,74 @@ TEST(ReplayPng, WhatHoldsATemporaryNameIsNeitherFollowedNorOverwritten) {
         // The first two names are taken; the picture is made under the third.
         std::vector<fs::path> taken;
         for (int attempt : {0, 1}) {
-            taken.push_back(partialName(picture.string(), attempt));
+            taken.push_back(dir.path() / ownPartial("frame-000000.png", attempt));
             c.plant(taken.back(), victim);
         }
         const auto before = fs::symlink_status(taken[0]).type();
 
         std::string why;
-        ASSERT_TRUE(writePng(Canvas(4, 4), picture.string(), &why)) << why;
-        EXPECT_EQ(readFile(picture), encodePng(Canvas(4, 4)));
+        ASSERT_TRUE(openFolder(dir.path()).write(Canvas(4, 4), "frame-000000.png", &why)) << why;
+        EXPECT_EQ(readBytes(picture), encodePng(Canvas(4, 4)));
         for (const fs::path& t : taken) EXPECT_EQ(fs::symlink_status(t).type(), before);
-        EXPECT_EQ(readFile(victim), (Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+        EXPECT_EQ(readBytes(victim), (Bytes{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
         // The victim, the picture and the two taken names: nothing else.
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
+        EXPECT_EQ(entriesIn(dir.path()), 4);
     }
 }
 
-TEST(ReplayPng, APictureWhoseTemporaryNamesAreAllTakenFailsAndNamesItself) {
+TEST(ReplayPng, APictureWhoseTemporaryNamesAreAllTakenSaysWhichAreTaken) {
     TempDir dir;
-    const fs::path picture = dir.path() / "frame-000000.png";
+    const PictureFolder folder = openFolder(dir.path());
     for (int attempt = 0; attempt < kPartialNameTries; ++attempt)
-        std::ofstream(partialName(picture.string(), attempt)) << "left";
+        std::ofstream(dir.path() / ownPartial("frame-000002.png", attempt)) << "left";
     std::string why;
-    EXPECT_FALSE(writePng(Canvas(4, 4), picture.string(), &why));
-    EXPECT_EQ(why, picture.string() + ": File exists");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(picture)));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
-              kPartialNameTries);
+    EXPECT_FALSE(folder.write(Canvas(4, 4), "frame-000002.png", &why));
+    EXPECT_EQ(why, "the temporary names " + ownPartial("frame-000002.png", 0) + " to " +
+                       ownPartial("frame-000002.png", 99) + " are all taken");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() / "frame-000002.png")));
+    EXPECT_EQ(entriesIn(dir.path()), kPartialNameTries);
+}
+
+// The folder is found once, when it is opened: moved away and replaced by a link to another
+// folder, or by another folder, it still takes the pictures, and the newcomer gets none.
+TEST(ReplayPng, AnOpenedFolderKeepsTakingThePicturesWhateverItsNameComesToMean) {
+    const struct {
+        const char* what;
+        void (*replace)(const fs::path& name, const fs::path& other);
+    } cases[] = {
+        {"a link",
+         [](const fs::path& n, const fs::path& o) { fs::create_directory_symlink(o, n); }},
+        {"a folder",
+         [](const fs::path& n, const fs::path& o) {
+             fs::create_directory(n);
+             (void)o;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path name = dir.path() / "pics", moved = dir.path() / "moved",
+                       other = dir.path() / "other";
+        fs::create_directories(name);
+        fs::create_directories(other);
+        const PictureFolder folder = openFolder(name);
+        fs::rename(name, moved);
+        c.replace(name, other);
+        std::string why;
+        ASSERT_TRUE(folder.write(Canvas(4, 4), "frame-000000.png", &why)) << why;
+        EXPECT_EQ(readBytes(moved / "frame-000000.png"), encodePng(Canvas(4, 4)));
+        EXPECT_EQ(entriesIn(moved), 1);
+        EXPECT_EQ(entriesIn(other), 0);
+        EXPECT_EQ(entriesIn(name), 0);
+    }
 }
 
 // The stream's buffer holds a small file whole until the close, so a size limit below it
 // shows only there: the close must fail the write as any other failure does.
 TEST(ReplayPng, AFailedCloseFailsThePicture) {
     TempDir dir;
-    const fs::path picture = dir.path() / "small.png";
     ASSERT_GT(encodePng(Canvas(4, 4)).size(), 16u);
+    const PictureFolder folder = openFolder(dir.path());
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
     const pid_t child = ::fork();
@@ -220,7 +276,7 @@ TEST(ReplayPng, AFailedCloseFailsThePicture) {
         const rlimit limit{16, 16};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string why;
-        const bool written = writePng(Canvas(4, 4), picture.string(), &why);
+        const bool written = folder.write(Canvas(4, 4), "small.png", &why);
         const std::string message = (written ? "written" : why);
         (void)!::write(report[1], message.data(), message.size());
         ::_exit(0);
@@ -233,8 +289,8 @@ TEST(ReplayPng, AFailedCloseFailsThePicture) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(message, picture.string() + ": File too large");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0);
+    EXPECT_EQ(message, "File too large");
+    EXPECT_EQ(entriesIn(dir.path()), 0);
 }
 
 // The names in `dir`, sorted.
@@ -295,48 +351,170 @@ TEST(ReplayPng, RunsAtOnceIntoOneDirectoryAllFinish) {
     wanted.insert(wanted.begin(), "err");
     wanted.push_back("script");
     EXPECT_EQ(namesIn(dir.path()), wanted);
-    EXPECT_EQ(readFile(dir.path() / "err"), Bytes{});
+    EXPECT_EQ(readBytes(dir.path() / "err"), Bytes{});
 }
 
-TEST(ReplayPng, AStopSignalRemovesThePictureBeingWrittenAndEndsTheTool) {
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    for (int signal : signals) {
-        SCOPED_TRACE(signal);
-        TempDir dir;
-        const fs::path script = dir.path() / "script";
-        std::ofstream(script) << "1000000 R\n";
-        const fs::path pictures = dir.path() / "pictures";
+// Stops `child` at random moments until `wanted` holds while it is stopped, and leaves it
+// stopped then; returns false (the child running) if that never came in `tries`.
+template <typename Wanted>
+bool stopWhen(pid_t child, Wanted wanted, int tries = 20000) {
+    for (int i = 0; i < tries; ++i) {
+        ::usleep(static_cast<useconds_t>(i * 7919 % 1000));
+        ::kill(child, SIGSTOP);
+        int status = 0;
+        if (::waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status)) return false;
+        if (wanted()) return true;
+        ::kill(child, SIGCONT);
+    }
+    return false;
+}
+
+// The hidden names in `dir` that end in ".part".
+std::vector<std::string> partialsIn(const fs::path& dir) {
+    std::vector<std::string> partials;
+    for (const std::string& name : namesIn(dir))
+        if (name.ends_with(".part")) partials.push_back(name);
+    return partials;
+}
+
+// Whether a picture is half written in `dir` (not the folder check's own file).
+bool pictureHalfWritten(const fs::path& dir) {
+    for (const std::string& name : partialsIn(dir))
+        if (name.starts_with(".frame-")) return true;
+    return false;
+}
+
+// A run of the tool writing a picture of every frame of a long script into "pictures" in a
+// fresh directory.
+struct PictureRun {
+    TempDir dir;
+    fs::path pictures = dir.path() / "pictures";
+    ToolRun run;
+
+    explicit PictureRun(const std::string& script = "1000000 R\n") {
+        std::ofstream(dir.path() / "script") << script;
         fs::create_directories(pictures);
-        ToolRun run;
         run.args = {"--png", pictures.string()};
-        run.in = script.string();
-        const pid_t child = startTool(run);
+        run.in = (dir.path() / "script").string();
+        run.err = (dir.path() / "err").string();
+    }
+};
+
+// The name of the picture being written when the tool was stopped, if it is one of the run's
+// own names, whole: ".frame-NNNNNN.png.PID.0.part".
+bool isOwnPartial(const std::string& name, pid_t pid) {
+    const std::string tail = "." + std::to_string(pid) + ".0.part";
+    return name.size() == sizeof ".frame-000000.png" - 1 + tail.size() &&
+           name.starts_with(".frame-") && name.ends_with(tail) &&
+           name.find(".png.") == sizeof ".frame-000000" - 1;
+}
+
+TEST(ReplayPng, EverySignalThatWouldEndTheToolRemovesThePictureBeingWritten) {
+    std::vector<int> signals = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                                SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+    for (int signal : {SIGRTMIN, SIGRTMIN + 1, (SIGRTMIN + SIGRTMAX) / 2, SIGRTMAX})
+        signals.push_back(signal);
+    for (int signal : signals) {
+        SCOPED_TRACE(strsignal(signal));
+        PictureRun p;
+        const pid_t child = startTool(p.run);
         ASSERT_NE(child, -1);
-        // Stopped at random moments until one is caught with a picture half written; the signal
-        // then comes as it resumes.
-        auto halfWritten = [&](const std::string& start) {
-            for (const std::string& name : namesIn(pictures))
-                if (name.starts_with(start) && name.ends_with(".part")) return true;
-            return false;
-        };
-        bool caught = false;
-        for (int tries = 0; tries < 20000 && !caught; ++tries) {
-            ::usleep(static_cast<useconds_t>(tries * 7919 % 1000));
-            ::kill(child, SIGSTOP);
-            int status = 0;
-            ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
-            ASSERT_TRUE(WIFSTOPPED(status));
-            caught = halfWritten(".frame-");
-            if (caught) ::kill(child, signal);
-            ::kill(child, SIGCONT);
+        // Caught with a picture half written, the signal then comes as it resumes.
+        const bool caught = stopWhen(child, [&] { return pictureHalfWritten(p.pictures); });
+        const std::vector<std::string> partials = partialsIn(p.pictures);
+        ::kill(child, signal);
+        ::kill(child, SIGCONT);
+        const ToolEnd end = waitTool(child);
+        ASSERT_TRUE(caught) << "no picture was caught half written";
+        ASSERT_EQ(partials.size(), 1u);
+        EXPECT_TRUE(isOwnPartial(partials[0], child)) << partials[0];
+        EXPECT_EQ(end.signal, signal);
+        EXPECT_EQ(partialsIn(p.pictures), std::vector<std::string>{});
+        for (const std::string& name : namesIn(p.pictures)) EXPECT_TRUE(name.starts_with("frame-"));
+        EXPECT_EQ(readText(p.dir.path() / "err"), "");
+    }
+}
+
+TEST(ReplayPng, ASignalIgnoredAtStartStaysIgnored) {
+    for (int signal : {SIGHUP, SIGUSR1, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(signal));
+        PictureRun p;
+        p.run.ignoredSignals = {signal};
+        const pid_t child = startTool(p.run);
+        ASSERT_NE(child, -1);
+        const bool caught = stopWhen(child, [&] { return pictureHalfWritten(p.pictures); });
+        const std::size_t before = namesIn(p.pictures).size();
+        ::kill(child, signal);
+        ::kill(child, SIGCONT);
+        // The run goes on past the signal, to where a stop signal that is not ignored ends it.
+        bool wentOn = false;
+        for (int i = 0; i < 10000 && !wentOn; ++i) {
+            wentOn = namesIn(p.pictures).size() > before + 2;
+            ::usleep(1000);
         }
-        if (!caught) ::kill(child, signal);
+        ::kill(child, SIGTERM);
         const ToolEnd end = waitTool(child);
         EXPECT_TRUE(caught) << "no picture was caught half written";
-        EXPECT_EQ(end.signal, signal);
-        EXPECT_FALSE(halfWritten(""));
-        for (const std::string& name : namesIn(pictures)) EXPECT_TRUE(name.starts_with("frame-"));
+        EXPECT_TRUE(wentOn);
+        EXPECT_EQ(end.signal, SIGTERM);
+        EXPECT_EQ(partialsIn(p.pictures), std::vector<std::string>{});
     }
+}
+
+// Mid-run the folder's name is made to lead elsewhere, by a link or another folder put in its
+// place: the pictures still go into the folder the tool opened, under its new name.
+TEST(ReplayPng, AFolderSwappedMidRunChangesNothing) {
+    for (bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link put in its place" : "another folder put in its place");
+        PictureRun p("200 R\n");
+        const fs::path moved = p.dir.path() / "moved", other = p.dir.path() / "other";
+        fs::create_directories(other);
+        const pid_t child = startTool(p.run);
+        ASSERT_NE(child, -1);
+        const bool caught = stopWhen(child, [&] {
+            return fs::exists(p.pictures / "frame-000002.png") &&
+                   !fs::exists(p.pictures / "frame-000150.png");
+        });
+        fs::rename(p.pictures, moved);
+        if (link)
+            fs::create_directory_symlink(other, p.pictures);
+        else
+            fs::create_directory(p.pictures);
+        ::kill(child, SIGCONT);
+        const ToolEnd end = waitTool(child);
+        ASSERT_TRUE(caught) << "the run was not caught early enough";
+        EXPECT_EQ(end.status, 0);
+        EXPECT_EQ(readText(p.dir.path() / "err"), "");
+        EXPECT_EQ(namesIn(moved), framesUpTo(199));
+        EXPECT_EQ(namesIn(other), std::vector<std::string>{});
+        EXPECT_EQ(namesIn(p.pictures), std::vector<std::string>{});
+    }
+}
+
+// A folder that stops taking files mid-run: the picture being written can then neither take its
+// name nor be removed, and the message says both.
+TEST(ReplayPng, ATemporaryFileThatCannotBeRemovedIsNamedInTheError) {
+    PictureRun p;
+    p.run.asNobody = true;  // permissions do not stop root
+    fs::permissions(p.pictures, fs::perms::all);
+    const pid_t child = startTool(p.run);
+    ASSERT_NE(child, -1);
+    const bool caught = stopWhen(child, [&] { return pictureHalfWritten(p.pictures); });
+    const std::vector<std::string> partials = partialsIn(p.pictures);
+    fs::permissions(p.pictures, fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    ::kill(child, SIGCONT);
+    const ToolEnd end = waitTool(child);
+    ASSERT_TRUE(caught) << "no picture was caught half written";
+    ASSERT_EQ(partials.size(), 1u);
+    const std::string frame = partials[0].substr(1, sizeof "frame-000000.png" - 1);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(readText(p.dir.path() / "err"),
+              "plod_replay: cannot write " + frame + " in '" + p.pictures.string() +
+                  "': Permission denied; its temporary file " + ownPartial(frame, 0, child) +
+                  " could not be removed: Permission denied\n");
+    EXPECT_EQ(partialsIn(p.pictures), partials);
 }
 
 }  // namespace

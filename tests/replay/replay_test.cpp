@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <type_traits>
 
 #include "platform.h"
 #include "script_backend.h"
@@ -28,7 +27,7 @@ Result replay(const std::string& script, ReplayOptions options = {}) {
     return {status, out.str(), err.str()};
 }
 
-TEST(Replay, FirstFrameOfAnEmptyLine) {
+TEST(Replay, FirstFrameOfALineWithNoKeys) {
     Result r = replay("1 -\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "0 0 84 0 157 31 0 0 0 0 0 0 0 0 0 249 31 0 0 0 0 0 0 0 0 0\n");
@@ -39,6 +38,23 @@ TEST(Replay, CommentsAndBlankLinesAreIgnored) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.substr(0, 2), "0 ");
     EXPECT_NE(r.out.find("\n1 0 84"), std::string::npos);
+}
+
+TEST(Replay, AScriptWithoutInstructionsRunsNoFrame) {
+    const std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / ("plod-no-frames-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(pictures);
+    ReplayOptions options;
+    options.pngDir = pictures.string();
+    for (const char* script : {"", "\n", "# only a comment\n", "\n  # two comments\n\t#\n"}) {
+        SCOPED_TRACE(script);
+        const Result r = replay(script, options);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(std::filesystem::is_empty(pictures));
+    }
+    std::filesystem::remove_all(pictures);
 }
 
 TEST(Replay, QueriesComeBeforeEachStateLine) {
@@ -81,9 +97,6 @@ TEST(Replay, TheLimitsOfACountAreAccepted) {
     EXPECT_EQ(replay("1 - E\n10000000 -\n").status, 0);  // Escape ends it at once
 }
 
-// A line counter of 32 bits goes negative after 2^31 lines.
-static_assert(std::is_same_v<decltype(KeyScriptResult::errorLine), int64_t>);
-
 TEST(Replay, ACountIsJudgedByItsValue) {
     const struct {
         std::string word;
@@ -122,17 +135,17 @@ TEST(Replay, ACountIsJudgedByItsValue) {
 }
 
 TEST(Replay, AnErrorQuotesABadWordShortAndPrintable) {
-    const std::string x32(32, 'x');
+    const std::string x256(256, 'x');
     const struct {
         std::string word, shown;
     } cases[] = {
-        {x32, x32},
-        {x32 + "y", x32 + "..."},
-        {std::string(kMaxScriptLineBytes - 6, 'x'), x32 + "..."},  // the longest line
+        {x256, x256},
+        {x256 + "y", x256 + "..."},
+        {std::string(kMaxScriptLineBytes - 6, 'x'), x256 + "..."},  // the longest line
         // NUL, Escape, a next-line byte, the quote and the backslash.
         {std::string("A\0\x1B\x85'\\B", 7), "A\\x00\\x1B\\x85\\x27\\x5CB"},
         // The cut counts the word's bytes, not the characters shown for them.
-        {std::string(31, 'x') + "\x7F\xFF", std::string(31, 'x') + "\\x7F..."},
+        {std::string(255, 'x') + "\x7F\xFF", std::string(255, 'x') + "\\x7F..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);

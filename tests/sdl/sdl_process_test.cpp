@@ -71,11 +71,11 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
 // The game itself does not let a driver that shows nothing in: nothing could end it but a
 // signal.
 TEST(SdlBackendWithoutDisplay, TheGameRefusesADriverThatShowsNoWindow) {
-    ToolRun run;
+    test::ToolRun run;
     run.program = PLOD_GAME;
     run.err = ::testing::TempDir() + "plod_headless.err";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    const ToolEnd end = waitTool(startTool(run), std::chrono::seconds(10));
+    const test::ToolEnd end = test::waitTool(test::startTool(run), std::chrono::seconds(10));
     unsetenv("SDL_VIDEODRIVER");
     EXPECT_EQ(end.signal, 0) << "still running after 10 s";
     EXPECT_EQ(end.status, 1);
