@@ -19,7 +19,7 @@ void startUp(Game& game) {
     setCentreHandlesOnLoad(true);
     game.bodySprite = loadSprite("OldBody.png", -1);
     game.legSprite = loadSprite("gray.png", -1);
-    if (!game.frameTimer) game.frameTimer = startTickTimer(kFrameTimerRate);
+    game.frameTimer = startTickTimer(kFrameTimerRate);
     game.posture = Posture::Upright;
 }
 
