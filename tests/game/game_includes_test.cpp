@@ -66,8 +66,7 @@ TEST(GameIncludes, OnlyStandardGamePlatformAndNumberRuleHeadersPass) {
         {"PLOD_HEADER", false},
         {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(!refused(c.target, game), c.allowed) << c.target;
+    for (const Case& c : cases) EXPECT_EQ(!refused(c.target, game), c.allowed) << c.target;
 }
 
 Includes readIncludes(const fs::path& folder) {
@@ -123,12 +122,9 @@ std::vector<std::string> findLoop(const Includes& includes) {
 }
 
 TEST(GameIncludes, AModuleLoopIsFoundAndAChainIsNot) {
-    const Includes loop = {{"a.cpp", {"\"a.h\"", "\"b.h\""}},
-                           {"a.h", {"<cstdint>"}},
-                           {"b.cpp", {"\"b.h\"", "\"c.h\""}},
-                           {"b.h", {}},
-                           {"c.cpp", {"\"c.h\"", "\"a.h\""}},
-                           {"c.h", {}}};
+    const Includes loop = {{"a.cpp", {"\"a.h\"", "\"b.h\""}}, {"a.h", {"<cstdint>"}},
+                           {"b.cpp", {"\"b.h\"", "\"c.h\""}}, {"b.h", {}},
+                           {"c.cpp", {"\"c.h\"", "\"a.h\""}}, {"c.h", {}}};
     EXPECT_EQ(findLoop(loop), (std::vector<std::string>{"a", "b", "c", "a"}));
     Includes chain = loop;
     chain["c.cpp"] = {"\"c.h\"", "\"platform.h\""};
