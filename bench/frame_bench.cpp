@@ -1,7 +1,8 @@
-// The cost of drawing one whole frame into the software canvas: clear, the ground line, the body
-// turned by a few degrees, both legs turned and the longest (34-character) status line. The
-// drawing operations only note what to draw; screenCanvas() inside the timed loop rasterises it,
-// so the figure is that of real drawing.
+// The cost of one whole frame of the game through the scripted backend, on a mid-stride state:
+// clear, the ground line, the frame's logic (which moves nothing here), the body turned by a few
+// degrees, both legs turned, the longest (34-character) status line, then the frame's tail. The
+// drawing operations only note what to draw; screenCanvas() at the frame wait rasterises it, so
+// the figure is that of real drawing.
 //
 //     build/bench/frame_bench
 //
@@ -12,23 +13,24 @@
 #include <chrono>
 #include <vector>
 
-#include "draw.h"
-#include "embedded_artwork.h"
 #include "platform.h"
+#include "run.h"
 #include "screen.h"
+#include "script_backend.h"
 #include "state.h"
 
 namespace plod {
 namespace {
 
 void drawOneFrame(benchmark::State& state) {
-    registerEmbeddedFile("OldBody.png", kOldBodyPng, kOldBodyPngSize);
-    registerEmbeddedFile("gray.png", kGrayPng, kGrayPngSize);
-    openScreen(800, 600);
-    setCentreHandlesOnLoad(true);
+    // More frames with no key held than the benchmark runs. The rasterisation itself: without
+    // this call nothing would be drawn.
+    loadKeyScript(KeyScript{{KeyInstruction{10000000, "", ""}}}, [] {
+        benchmark::DoNotOptimize(screenCanvas().pixels.data());
+        benchmark::ClobberMemory();
+    });
     Game game;
-    game.bodySprite = loadSprite("OldBody.png", -1);
-    game.legSprite = loadSprite("gray.png", -1);
+    startUp(game);
     if (!game.bodySprite || !game.legSprite) {
         state.SkipWithError("the embedded artwork did not load");
         return;
@@ -47,16 +49,15 @@ void drawOneFrame(benchmark::State& state) {
     micros.reserve(1 << 16);
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        clearFrame();
-        drawGroundLine();
-        drawScene(game);
-        // The rasterisation itself: without this call nothing would be drawn.
-        benchmark::DoNotOptimize(screenCanvas().pixels.data());
-        benchmark::ClobberMemory();
+        runFrame(game);
         auto end = std::chrono::steady_clock::now();
         if (micros.size() < micros.capacity())
             micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
+    unloadKeyScript();
+    stopTickTimer(game.frameTimer);
+    releaseTickTimer(game.frameTimer);
+    game.frameTimer = nullptr;
     if (micros.empty()) return;
     std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
     state.counters["median_us"] = micros[micros.size() / 2];

@@ -7,7 +7,10 @@
 // every flag shows (fused multiply-adds never do, and Clang defines nothing for
 // -fassociative-math or -fno-signed-zeros).
 //
-//     #include "float_rules.h"  // first thing in a file whose floating results must not vary
+//     #include "float_rules.h"  // in each file whose floating results must not vary
+//
+// Where it stands among the includes makes no difference: what it tests is set by the compiler's
+// options before the first line of a file.
 #include <cfloat>
 
 #if defined(__FAST_MATH__) || defined(__ASSOCIATIVE_MATH__) || defined(__RECIPROCAL_MATH__) || \

@@ -4,6 +4,7 @@
 
 #include "advance_leg.h"
 #include "arithmetic.h"
+#include "fallen_stance.h"
 #include "midpoint.h"
 #include "pull.h"
 
@@ -11,15 +12,7 @@ namespace plod {
 
 namespace {
 
-constexpr int32_t kSplayHalfWidth = 76;
-constexpr int32_t kSplayHeight = 34;
-constexpr int32_t kSplayTilt = 0;
-constexpr int32_t kSplayBodyHeight = 58;
 constexpr int64_t kPoseTime = 8;
-constexpr int32_t kStandingHalfWidth = 46;
-constexpr int32_t kStandingAngle = 0;
-// The right leg's; the left leg's is +12, so the body leans while only one leg is pulled in.
-constexpr int32_t kStandingTilt = -12;
 constexpr Ext kPullTime = 3;  // frames per pixel of pull distance
 constexpr Ext kBodyRise = 13, kBodyRisePer = 30;
 constexpr int32_t kResplayShift = 30;

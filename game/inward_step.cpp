@@ -10,10 +10,8 @@ namespace plod {
 namespace {
 
 constexpr float kMinLegGap = 80.0f;
-// The right leg's target tilt while it lowers from an inward lift tilted -4; the left leg's +3.
-constexpr int32_t kLowerInTilt = -3;
 
-// The stepping leg may come no closer than minLegGap to the other leg; only the stepping leg is
+// The stepping leg may come no closer than kMinLegGap to the other leg; only the stepping leg is
 // moved back. The sign turns the right leg's x >= other.x + 80 into the left leg's
 // x <= other.x - 80; the comparison uses the unrounded sum, so a gap of exactly 80 passes.
 void keepMinLegGap(Game& game, const LegSide& side) {
@@ -34,28 +32,14 @@ void runLiftIn(Game& game, const LegSide& side) {
         keepMinLegGap(game, side);
         return;
     }
-    // The lift stops where it is; the angle keeps heading for the 0 the step started with.
-    leg.phase = Phase::LowerIn;
-    leg.targetHeight = kLowerHeight;
-    leg.targetX = truncToInt(leg.x);
-    leg.targetTilt = kLowerInTilt * side.sign;
-    leg.deadline = lowerDeadline(game, leg);
+    startLowering(game, side, kInwardWay);
 }
 
 void runLowerIn(Game& game, const LegSide& side) {
-    Leg& leg = game.*side.leg;
-    // No payback and no gap clamp while lowering: the truncated x may drift inside the gap.
-    if (game.frameNumber <= leg.deadline) {
-        advanceLeg(leg, game.frameNumber);
-        return;
-    }
-    leg.phase = Phase::SettleIn;
-    leg.targetX = truncToInt(Ext(leg.x) - side.sign * Ext(kSettleOffset));
-    leg.targetHeight = kStandingHeight;
-    leg.targetTilt = 0;
-    leg.deadline = deadlineAfter(game.frameNumber, kSettleFrames);
-    // An inward step records no stride; whatever this leg still owed is dropped.
-    leg.overreach = 0;
+    // No payback and no gap clamp while lowering: the truncated x may drift inside the gap. An
+    // inward step records no stride: as the settle starts, whatever this leg still owed is
+    // dropped.
+    if (lowerLeg(game, side, kInwardWay)) (game.*side.leg).overreach = 0;
 }
 
 void runSettleIn(Game& game, const LegSide& side) {

@@ -1,7 +1,8 @@
 #pragma once
-// The inward step of either leg: LiftIn, LowerIn and SettleIn. It keeps the legs at least
-// minLegGap apart while it lifts and settles, clears the leg's own overreach as it settles, and
-// is where the other leg's overreach is paid back.
+// The inward step of either leg: LiftIn, LowerIn and SettleIn. While it lifts and settles, a
+// stepping leg that came closer than kMinLegGap (80 px) to the other leg is put back at that
+// gap; it drops the leg's own overreach as the settle starts, and is where the other leg's
+// overreach is paid back. What it shares with the outward step is in step_rules.h.
 #include "state.h"
 
 namespace plod {

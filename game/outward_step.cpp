@@ -15,9 +15,6 @@ constexpr float kMaxStride = 109.0f;
 constexpr float kStartGap = 92.0f;
 constexpr float kHeldStepTravel = 17.0f;
 
-// The right leg's target tilt while it lowers from an outward lift tilted -6; the left leg's +4.
-constexpr int32_t kLowerOutTilt = -4;
-
 // Measures the stride against the other leg as it stands now; the other leg's own overreach
 // allows a correspondingly longer stride. A stride beyond kMaxStride leaves the foot short,
 // raised and turned in proportion to the excess, which becomes the leg's overreach.
@@ -49,31 +46,11 @@ void runLiftOut(Game& game, const LegSide& side) {
         advanceLeg(leg, game.frameNumber);
         return;
     }
-    // The lift stops where it is: the leg goes straight down from there, x and angle cut to
-    // whole numbers.
-    leg.phase = Phase::LowerOut;
-    leg.targetHeight = kLowerHeight;
-    leg.targetX = truncToInt(leg.x);
-    leg.targetAngle = truncToInt(leg.angle);
-    leg.targetTilt = kLowerOutTilt * side.sign;
-    leg.deadline = lowerDeadline(game, leg);
+    startLowering(game, side, kOutwardWay);
 }
 
 void runLowerOut(Game& game, const LegSide& side) {
-    Leg& leg = game.*side.leg;
-    if (game.frameNumber <= leg.deadline) {
-        advanceLeg(leg, game.frameNumber);
-        return;
-    }
-    // The settle aims from the leg's own x, not from the lowering target stored a moment ago
-    // when the lowering ends at once.
-    leg.phase = Phase::SettleOut;
-    leg.targetX = truncToInt(Ext(leg.x) + side.sign * Ext(kSettleOffset));
-    leg.targetHeight = kStandingHeight;
-    leg.targetAngle = 0;
-    leg.targetTilt = 0;
-    leg.deadline = deadlineAfter(game.frameNumber, kSettleFrames);
-    testStride(game, side);
+    if (lowerLeg(game, side, kOutwardWay)) testStride(game, side);
 }
 
 void runSettleOut(Game& game, const LegSide& side) {

@@ -2,6 +2,7 @@
 
 #include "advance_leg.h"
 #include "arithmetic.h"
+#include "fallen_stance.h"
 #include "slip.h"
 
 namespace plod {
@@ -9,7 +10,6 @@ namespace plod {
 namespace {
 
 constexpr int64_t kSlipTime = 4;  // a slip never has more frames than this to run
-constexpr int32_t kStandUpMargin = 2;
 
 // Less than 2 px short of the standing x, or anywhere past it toward the other leg: right
 // x < targetX + 2, left x > targetX - 2. The bound is a 32-bit integer compared exactly with the

@@ -19,7 +19,7 @@ void startUp(Game& game) {
     setCentreHandlesOnLoad(true);
     game.bodySprite = loadSprite("OldBody.png", -1);
     game.legSprite = loadSprite("gray.png", -1);
-    if (!game.frameTimer) game.frameTimer = startTickTimer(kFrameTimerRate);
+    game.frameTimer = startTickTimer(kFrameTimerRate);
     game.posture = Posture::Upright;
 }
 
@@ -48,10 +48,8 @@ void finishFrame(Game& game) {
     presentFrame();
 }
 
-namespace {
-
-// One pass of the frame loop: clear, ground line, the frame's logic, the scene, then the frame
-// wait, the frame count, the timer's replacement and the presentation.
+// The drawing is split by the logic: the scene shows the state the logic leaves, and the white
+// that the ground line leaves in force holds through the logic up to the sprites.
 void runFrame(Game& game) {
     clearFrame();
     drawGroundLine();
@@ -59,8 +57,6 @@ void runFrame(Game& game) {
     drawScene(game);
     finishFrame(game);
 }
-
-}  // namespace
 
 void runFrameLogic(Game& game) {
     // Read once: a press that this frame's logic does not use is lost.

@@ -11,6 +11,10 @@ namespace plod {
 // colour, both sprites loaded, the frame timer started, the posture upright.
 void startUp(Game& game);
 
+// One pass of the frame loop, the one place that orders the frame: clear, ground line,
+// runFrameLogic, the scene, then finishFrame. Tests and the benchmark play frames through it.
+void runFrame(Game& game);
+
 // The frame's logic between the ground line and the scene: the press reads, the posture's
 // logic, the height floor and the fall test.
 void runFrameLogic(Game& game);

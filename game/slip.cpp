@@ -1,7 +1,7 @@
 #include "slip.h"
 
 #include "arithmetic.h"
-#include "fallen.h"
+#include "fallen_stance.h"
 
 namespace plod {
 

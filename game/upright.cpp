@@ -66,8 +66,10 @@ void runStageBlocks(Game& game, const LegSide& side) {
 }  // namespace
 
 void runUprightFrame(Game& game) {
-    // Every rule sees both legs as the previous frame left them; a leg that started here gets
-    // its first move from its lift block below.
+    // The rules run one after another on the same legs: a later rule sees a start that an
+    // earlier one made in this frame. The arrows are queried afresh and may have changed in
+    // between, so it is the phase check that keeps a leg from starting twice. A leg that
+    // started here gets its first move from its lift block below.
     applyStartRule(game, kRightOut);
     applyStartRule(game, kRightIn);
     applyStartRule(game, kLeftOut);

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for tests that drive the game: a whole run from a key script with the state of every
 // frame, frames of a state set up by hand, and a held-key setting for calling one part of the
-// frame directly.
+// frame's logic directly.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,15 +30,20 @@ inline void holdKeys(const std::string& held) {
     loadKeyScript(KeyScript{{KeyInstruction{10000000, held, ""}}});
 }
 
-// One frame of a Game set up by hand, as the frame loop runs it: `held` (letters F D L R)
-// answers the key queries and `presses` (letters F D) are the frame's presses, the frame's
-// logic runs at the game's frame number, and the frame number moves on. Returns the state as
-// plod_replay prints it, after the logic and before the count.
+// One frame of a Game set up by hand, played through the game's own frame (runFrame, drawing
+// included): `held` (letters F D L R) answers the key queries and `presses` (letters F D) are
+// the frame's presses, the frame runs at the game's frame number, and the frame number moves on.
+// Returns the state as plod_replay prints it, at the frame wait. The one-frame script stays
+// loaded, so heldQueriesThisFrame() still tells this frame's queries; its hook cannot run again,
+// as the script has ended.
 inline Game playFrame(Game& game, const std::string& held = "", const std::string& presses = "") {
-    loadKeyScript(KeyScript{{KeyInstruction{1, held, presses}}});
-    runFrameLogic(game);
-    Game shown = game;
-    game.frameNumber += 1;
+    Game shown;
+    loadKeyScript(KeyScript{{KeyInstruction{1, held, presses}}}, [&] { shown = game; });
+    try {
+        runFrame(game);
+    } catch (const ScriptEnded&) {
+    }
+    releaseFrameTimer(game);
     return shown;
 }
 

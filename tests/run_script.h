@@ -19,6 +19,14 @@
 
 namespace plod::test {
 
+// Stops and releases the game's frame timer, if it holds one, once a run is over.
+inline void releaseFrameTimer(Game& game) {
+    if (!game.frameTimer) return;
+    stopTickTimer(game.frameTimer);
+    releaseTickTimer(game.frameTimer);
+    game.frameTimer = nullptr;
+}
+
 // `atFrameWait` runs once a frame at the frame wait, when the frame's logic and drawing are done
 // (script_backend.h). The game's frame timer is stopped and released once the script ends.
 inline void runScript(Game& game, KeyScript script, std::function<void()> atFrameWait = {}) {
@@ -29,11 +37,7 @@ inline void runScript(Game& game, KeyScript script, std::function<void()> atFram
     }
     // The hook holds the caller's locals, which do not outlive the run.
     unloadKeyScript();
-    if (game.frameTimer) {
-        stopTickTimer(game.frameTimer);
-        releaseTickTimer(game.frameTimer);
-        game.frameTimer = nullptr;
-    }
+    releaseFrameTimer(game);
 }
 
 // The same from the script's text. A malformed script fails the test with the parse message and

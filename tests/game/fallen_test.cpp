@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "fall.h"
 #include "game_fixture.h"
 #include "replay.h"
 #include "script_backend.h"
@@ -60,11 +59,10 @@ TEST(FallenPosture, FallDuringALiftCatchesUpSplaysSinksAndWaits) {
                      .targetTilt = -6,
                      .deadline = 215,
                      .tilt = -3};
-    // The end of frame T's logic, and its count.
-    applyHeightFloor(game);
-    testForFall(game);
+    // Frame T: the lift goes on with F held, and the stretch with the foot raised topples the
+    // animal.
+    playFrame(game, "F");
     ASSERT_EQ(game.posture, Posture::Fallen);
-    ++game.frameNumber;
 
     for (int k = 1; k <= 7; ++k) {
         playFrame(game, "", "FD");
@@ -149,10 +147,9 @@ TEST(FallenPosture, FirstFallWithBothLegsPlantedSinksTheBodyToZero) {
                      .targetHeight = 39,
                      .targetAngle = -18,
                      .deadline = 260};
-    // The end of frame T's logic, and its count.
-    testForFall(game);
+    // Frame T: nothing moves, and the stretch with the right foot raised topples the animal.
+    playFrame(game);
     ASSERT_EQ(game.posture, Posture::Fallen);
-    ++game.frameNumber;
 
     const char* body[] = {"72", "60", "48", "36", "24", "12", "0"};
     for (int k = 1; k <= 7; ++k) {

@@ -1,5 +1,5 @@
-// What one frame shows: the first frame through the real start-up, and drawScene on states set
-// up by hand, checked against the same sprites drawn at positions worked out here.
+// What one frame shows: the first frame through the real start-up, and frames of states set up
+// by hand, checked against the same sprites drawn at positions worked out here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "draw.h"
+#include "game_fixture.h"
 #include "image.h"
 #include "platform.h"
 #include "run.h"
@@ -145,7 +145,7 @@ TEST(FirstFrame, TheSilhouetteSpansItsColumnsAndRowsWithTheBellyAndTrunkTipWhere
     EXPECT_EQ(lastRow, std::vector<int>{328});  // the trunk's tip
 }
 
-// ---- drawScene on states set up by hand ----
+// ---- frames of states set up by hand ----
 
 // Sprites of the game's sizes whose every pixel differs from its neighbours, so that moving
 // them by the least step of a float changes what is drawn.
@@ -190,22 +190,20 @@ protected:
     void SetUp() override { openScreen(800, 600); }
     void TearDown() override { setPlatformTrace({}); }
 
-    // Clears, draws the ground line and the scene as a frame does, recording each drawSprite's
-    // drawing state and the names of the calls.
-    void drawFrame(const Game& game) {
+    // Plays one frame from `game` through the game's own frame, recording each drawSprite's
+    // drawing state, and returns the state the scene was drawn from. The states set up here are
+    // ones that the frame's logic leaves as they are, unless the test plays keys.
+    Game drawFrame(Game game, const std::string& held = "", const std::string& presses = "") {
         setPlatformTrace([this](std::string_view name) {
-            calls.emplace_back(name);
             if (name != "drawSprite") return;
             const Canvas& c = screenCanvas();
             sprites.push_back({c.rotation, c.scaleX, c.scaleY, c.drawRed, c.drawGreen, c.drawBlue});
         });
-        clearFrame();
-        drawGroundLine();
-        drawScene(game);
+        Game shown = test::playFrame(game, held, presses);
         setPlatformTrace({});
+        return shown;
     }
 
-    std::vector<std::string> calls;
     std::vector<SpriteCall> sprites;
 };
 
@@ -237,15 +235,30 @@ int differences(const Canvas& a, const Canvas& b) {
     return n;
 }
 
-TEST_F(DrawSceneTest, DrawsTheLineThenBodyLegsAndStatusInThisOrderAndNothingElse) {
+// Fallen and waiting, so that the frame's logic moves nothing: the body high enough to lie
+// under the status line, both legs on the body and on each other.
+TEST_F(DrawSceneTest, EachPartIsDrawnOverThoseBeforeItAndNothingElseIsDrawn) {
+    const Sprite body = testBody();
+    const Sprite leg = testLeg(true);
     Game game;
+    game.bodySprite = &body;
+    game.legSprite = &leg;
+    game.posture = Posture::Fallen;
+    game.frameNumber = 10;
+    game.leftLeg = {.x = 100, .height = 500, .angle = 20, .overreach = 1.5f, .tilt = 2};
+    game.rightLeg = {.x = 120, .height = 495, .angle = -30, .tilt = -5};
+    game.bodyHeight = 520;
     drawFrame(game);
-    const std::vector<std::string> expected = {
-        "clearFrame",        "setDrawColour",     "drawSegment",    "setDrawColour",
-        "setSpriteRotation", "drawSprite",        "setSpriteScale", "setSpriteRotation",
-        "drawSprite",        "setSpriteRotation", "drawSprite",     "setSpriteRotation",
-        "setSpriteScale",    "setDrawColour",     "drawLabel"};
-    EXPECT_EQ(calls, expected);
+
+    const Placed bodyAt{&body, 107, 50, -3, 1, 1};
+    const Placed leftAt{&leg, 100, 70, 20, 41, 65};
+    const Placed rightAt{&leg, 120, 75, -30, 41, 65};
+    const std::string status = "L1.50000000, R0.00000000";
+    const Canvas drawn = screenCanvas();
+    EXPECT_EQ(differences(drawn, expectedFrame({bodyAt, leftAt, rightAt}, status)), 0);
+    // The parts overlap, so another order would show.
+    EXPECT_GT(differences(drawn, expectedFrame({bodyAt, rightAt, leftAt}, status)), 0);
+    EXPECT_GT(differences(drawn, expectedFrame({leftAt, rightAt, bodyAt}, status)), 0);
 }
 
 // The first frame of a right outward step from the start.
@@ -255,11 +268,11 @@ TEST_F(DrawSceneTest, TheFirstFrameOfARightOutwardStepPlacesEachSpriteExactly) {
     Game game;
     game.bodySprite = &body;
     game.legSprite = &leg;
-    game.rightLeg.x = 249.333328f;
-    game.rightLeg.height = 31.4666672f;
-    game.rightLeg.angle = -0.833333313f;
-    game.rightLeg.tilt = -0.200000003f;
-    drawFrame(game);
+    const Game shown = drawFrame(game, "R", "F");
+    EXPECT_EQ(shown.rightLeg.x, 249.333328f);
+    EXPECT_EQ(shown.rightLeg.height, 31.4666672f);
+    EXPECT_EQ(shown.rightLeg.angle, -0.833333313f);
+    EXPECT_EQ(shown.rightLeg.tilt, -0.200000003f);
 
     ASSERT_EQ(sprites.size(), 3u);
     // Body: turned by the tilt sum, unscaled, untinted.

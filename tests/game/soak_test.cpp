@@ -14,9 +14,7 @@
 
 #include "arithmetic.h"
 #include "game_fixture.h"
-#include "platform.h"
 #include "replay.h"
-#include "run.h"
 #include "run_script.h"
 #include "script_backend.h"
 
@@ -250,23 +248,11 @@ struct Watch {
     }
 };
 
-// Runs the frame's logic over the script, the scripted keyboard moved on by the frame wait's
-// Escape query and the presentation as in the game. The drawing, which the whole-loop run below
-// covers, is left out to keep a million frames quick.
+// Runs the whole frame loop over the script, checking each frame at its frame wait.
 Watch soak(const KeyScript& script) {
     Game game;
     Watch watch;
-    loadKeyScript(script);
-    try {
-        for (;;) {
-            runFrameLogic(game);
-            watch.see(game);
-            keyPresses(VirtualKey::Escape);
-            ++game.frameNumber;
-            presentFrame();
-        }
-    } catch (const ScriptEnded&) {
-    }
+    test::runScript(game, script, [&] { watch.see(game); });
     return watch;
 }
 
@@ -298,16 +284,6 @@ TEST(Soak, WalkingKeysKeepTheRules) {
     EXPECT_GT(watch.rightPaidByLift, 100);
     EXPECT_GT(watch.rightPaidBySettle, 100);
     EXPECT_GT(watch.falls, 100);
-}
-
-// The whole frame loop, drawing included, checked at every frame wait.
-TEST(Soak, RandomKeysThroughTheWholeFrameLoop) {
-    constexpr int64_t kFrames = 2500;
-    Game game;
-    Watch watch;
-    test::runScript(game, randomScript(7u, kFrames), [&] { watch.see(game); });
-    EXPECT_EQ(watch.frames, kFrames);
-    EXPECT_TRUE(watch.broken.empty()) << brokenRules(watch);
 }
 
 }  // namespace
