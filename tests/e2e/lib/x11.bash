@@ -81,6 +81,7 @@ x11_start() {
         >"$X11_WORK/xvfb.log" 2>&1 &
     pid=$!
     X11_PIDS+=("$pid")
+    X11_SERVER_PID=$pid
     for _ in $(seq 100); do
         [[ -s $number_file ]] && break
         kill -0 "$pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$X11_WORK/xvfb.log")"
@@ -94,6 +95,15 @@ x11_start() {
         sleep 0.1
     done
     fail "cannot talk to Xvfb on $DISPLAY"
+}
+
+# Kills the X server x11_start started last, at once (SIGKILL), and removes the lock and socket
+# that it leaves behind.
+x11_kill_server() {
+    local number=${DISPLAY#:}
+    kill -KILL "$X11_SERVER_PID" 2>/dev/null
+    wait "$X11_SERVER_PID" 2>/dev/null
+    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
 }
 
 # Starts the game in the background: PLOD_PID, its output in $X11_WORK/plod.out and .err.
