@@ -9,7 +9,7 @@ set -u
 PLOD=$1
 # shellcheck source=lib/x11.bash
 source "$(dirname "$0")/lib/x11.bash"
-x11_need Xvfb xdpyinfo xdotool
+x11_need Xvfb xdpyinfo
 
 # Moments in ms after the game's start, then gl+N: N ms after the GL library is loaded.
 moments=(0 100 200 300 400 500 700 1000)
