@@ -121,12 +121,15 @@ x11_start() {
 }
 
 # Kills the X server x11_start started last, at once (SIGKILL), and removes the lock and socket
-# that it leaves behind.
+# that it leaves behind while the lock still names it: another server may have taken the number.
 x11_kill_server() {
-    local number=${DISPLAY#:}
+    local number=${DISPLAY#:} lock owner=""
+    lock="/tmp/.X$number-lock"
     kill -KILL "$X11_SERVER_PID" 2>/dev/null
     wait "$X11_SERVER_PID" 2>/dev/null
-    rm -f "/tmp/.X$number-lock" "/tmp/.X11-unix/X$number"
+    { read -r owner <"$lock"; } 2>/dev/null
+    [[ $owner == "$X11_SERVER_PID" ]] && rm -f "$lock" "/tmp/.X11-unix/X$number"
+    return 0
 }
 
 # Starts the game in the background: PLOD_PID, its output in $X11_WORK/plod.out and .err.
