@@ -13,6 +13,7 @@
 #include <string>
 
 #include "input.h"
+#include "lost_server.h"
 #include "platform.h"
 #include "process.h"
 #include "screen.h"
@@ -89,6 +90,7 @@ bool isSoftwareGl(SDL_Renderer* renderer) {
 // window again for GL. Only a GPU that holds presents back to a screen that says it runs at
 // 60 Hz paces the game; SDL's software renderer would merely sleep, as the backend does itself.
 SDL_Renderer* makeRenderer(SDL_Window* window, bool wantVsync, bool& vsync) {
+    LostServerCrashExit lostServerCrash(window);
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (renderer && isSoftwareGl(renderer)) {
@@ -182,6 +184,7 @@ DisplayReport reportOn(SDL_Renderer* renderer, bool modeSwitched, bool vsync, Ou
 // the error. Wayland is skipped where it has no socket to look for: its library would print a
 // line of its own.
 void startVideo() {
+    LostServerExit lostServer;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && *asked) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpenDisplay(SDL_GetError());
@@ -216,6 +219,7 @@ void closeDisplay() {
 
 bool openDisplay(int width, int height, int depth, int refreshRate, int) {
     tracePlatformCall("openDisplay");
+    LostServerExit lostServer;
     SdlState& s = sdlState();
     closeWindow(s);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) initPlatform();

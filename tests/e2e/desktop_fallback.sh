@@ -13,14 +13,14 @@ x11_start_plod "$PLOD"
 x11_find_window "$PLOD_PID"
 read -r x y width height <<<"$(x11_window_geometry "$PLOD_WINDOW")"
 [[ "$x $y $width $height" == "0 0 1280 720" ]] ||
-    fail "window at $x,$y size ${width}x$height, not covering the 1280x720 screen"
+    fail "window at $x,$y size ${width}x$height (want 0,0 size 1280x720, covering the screen)"
 
 shot="$X11_WORK/screen.png"
 x11_settled_screenshot "$shot"
 check() {
     local colour
     colour=$(x11_pixel "$shot" "$1" "$2")
-    [[ ${colour^^} == "$3" ]] || { X11_KEEP=1; fail "pixel ($1, $2) is $colour, not $3 ($4)"; }
+    [[ ${colour^^} == "$3" ]] || { X11_KEEP=1; fail "pixel ($1, $2) is $colour (want $3, $4)"; }
 }
 check 0 0 000000 "left border"
 check 159 360 000000 "left border"
@@ -30,7 +30,5 @@ check 1120 360 000000 "right border"
 check 1279 719 000000 "right border"
 check 640 100 FFFFFF "background"
 
-x11_key "$PLOD_WINDOW" Escape
-x11_wait_exit "$PLOD_PID" 1 || fail "still running 1 s after Escape"
-[[ $EXIT_STATUS == 0 ]] || fail "Escape ended the game with status $EXIT_STATUS"
+x11_escape_ends "$PLOD_PID" "$PLOD_WINDOW"
 echo "PASS"

@@ -51,24 +51,30 @@ replay_line 149 D
 replay_rest - 60
 
 x11_replay_frames "$PLOD_REPLAY" "$script" "$X11_WORK/replay" --every $every
+echo "1 -" >"$X11_WORK/rest.script"
+x11_replay_frames "$PLOD_REPLAY" "$X11_WORK/rest.script" "$X11_WORK/rest"
 states="$X11_WORK/replay/states.txt"
 # Fields of a state line: 2 posture, 9 and 20 the left and right leg's overreach.
 state() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$states"; }
 path=$(awk 'NR == 1 || $2 != last { printf "%s%s", sep, $2; sep = " "; last = $2 }' "$states")
-[[ $path == "0 1 0" ]] || fail "the replay's posture went $path, not 0 1 0 (upright, fallen, upright)"
+[[ $path == "0 1 0" ]] ||
+    fail "the replay's posture went $path (want 0 1 0: upright, fallen, upright)"
 [[ $(state $standing 2) == 0 && $(state $standing 20) == 17 &&
     $(state $fallen 2) == 1 && $(state $pulled 2) == 1 ]] ||
-    fail "the replay is not standing with overreach 17 at frame $standing and fallen at $fallen and $pulled"
+    fail "the replay's posture and right overreach at frame $standing: $(state $standing 2)" \
+        "$(state $standing 20) (want 0 17); its posture at $fallen and $pulled:" \
+        "$(state $fallen 2) $(state $pulled 2) (want 1 1)"
 last=$(tail -n1 "$states" | cut -d' ' -f1)
 [[ $(state "$last" 9) == 0 && $(state "$last" 20) == 0 ]] ||
-    fail "the replay's last frame still has overreach: $(tail -n1 "$states")"
+    fail "the replay's last frame still has overreach (want 0 and 0): $(tail -n1 "$states")"
 
 x11_start 800x600
 x11_start_plod "$PLOD"
 x11_find_window "$PLOD_PID"
 # No key before the game shows its first frame: the focus that its new window gets lets go of
 # every key held until then.
-x11_settled_screenshot "$X11_WORK/start.png"
+x11_wait_for_picture "$X11_WORK/start.png" "$(x11_replay_frame "$X11_WORK/rest" 0)" \
+    "the game at rest before any key" 30
 w=$PLOD_WINDOW
 
 # The same keys, with time to spare at 60 frames a second: F held 1.2 s, well past the lift's
@@ -80,9 +86,8 @@ for _ in 1 2; do
     x11_keyup "$w" f
     sleep 0.6
 done
-x11_settled_screenshot "$X11_WORK/standing.png"
-x11_require_same_picture "$X11_WORK/standing.png" "$(x11_replay_frame "$X11_WORK/replay" $standing)" \
-    "standing over-stretched after two held steps"
+x11_wait_for_picture "$X11_WORK/standing.png" "$(x11_replay_frame "$X11_WORK/replay" $standing)" \
+    "standing over-stretched after two held steps" 30
 
 # The fall comes within ten frames of the press; the fallen animal is still after 17 more.
 x11_keydown "$w" f
@@ -90,29 +95,24 @@ sleep 0.3
 x11_keyup "$w" f
 x11_keyup "$w" Right
 sleep 1.5
-x11_settled_screenshot "$X11_WORK/fallen.png"
-x11_require_same_picture "$X11_WORK/fallen.png" "$(x11_replay_frame "$X11_WORK/replay" $fallen)" \
-    "fallen after the third step"
+x11_wait_for_picture "$X11_WORK/fallen.png" "$(x11_replay_frame "$X11_WORK/replay" $fallen)" \
+    "fallen after the third step" 30
 x11_same_picture "$X11_WORK/fallen.png" "$X11_WORK/standing.png" >/dev/null &&
-    { X11_KEEP=1; fail "the fallen picture is the standing one"; }
+    { X11_KEEP=1; fail "the fallen picture is the standing one (want them to differ)"; }
 
 # Each pull is held 3 s, twice what it takes; the arrows and the other leg key are up.
 x11_keydown "$w" f
 sleep 3
 x11_keyup "$w" f
 sleep 0.3
-x11_settled_screenshot "$X11_WORK/pulled.png"
-x11_require_same_picture "$X11_WORK/pulled.png" "$(x11_replay_frame "$X11_WORK/replay" $pulled)" \
-    "the right leg pulled in"
+x11_wait_for_picture "$X11_WORK/pulled.png" "$(x11_replay_frame "$X11_WORK/replay" $pulled)" \
+    "the right leg pulled in" 30
 
 x11_keydown "$w" d
 sleep 3
 x11_keyup "$w" d
-x11_settled_screenshot "$X11_WORK/up.png"
-x11_require_same_picture "$X11_WORK/up.png" "$(x11_replay_last_frame "$X11_WORK/replay")" \
-    "standing up again"
+x11_wait_for_picture "$X11_WORK/up.png" "$(x11_replay_last_frame "$X11_WORK/replay")" \
+    "standing up again" 30
 
-x11_key "$w" Escape
-x11_wait_exit "$PLOD_PID" 1 || fail "still running 1 s after Escape"
-[[ $EXIT_STATUS == 0 ]] || fail "Escape ended the game with status $EXIT_STATUS"
+x11_escape_ends "$PLOD_PID" "$w"
 echo "PASS: fell at the third step and stood up again, as in the replay"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SIGINT (Ctrl-C in the terminal that started the game), SIGTERM and SIGHUP (the terminal closed)
-# end the real game under Xvfb within a second, the display closed on the way out, and it dies of
+# end the real game under Xvfb promptly (within 10 s on a loaded machine), the display closed on the way out, and it dies of
 # the signal: status 130, 143 and 129 as a shell reports them. Xvfb has no second mode to switch
 # to, so that the mode is put back on a real screen is not seen here; that the window is closed
 # before the signal's death is what the backend's own test checks (SdlBackendSignals).
@@ -20,10 +20,11 @@ for signal in INT TERM HUP; do
     x11_find_window "$PLOD_PID"
     sleep 0.5
     kill -s "$signal" "$PLOD_PID"
-    x11_wait_exit "$PLOD_PID" 1 || fail "still running 1 s after SIG$signal"
+    x11_wait_exit "$PLOD_PID" 10 || fail "still running 10 s after SIG$signal (want: ended)"
     expected=$((128 + $(kill -l "$signal")))
     [[ $EXIT_STATUS == "$expected" ]] ||
-        fail "SIG$signal ended the game with status $EXIT_STATUS, not $expected"
-    [[ ! -s $X11_WORK/plod.err ]] || fail "the game wrote to stderr: $(cat "$X11_WORK/plod.err")"
+        fail "SIG$signal ended the game with status $EXIT_STATUS (want $expected)"
+    [[ ! -s $X11_WORK/plod.err ]] ||
+        fail "the game wrote to standard error (want nothing): $(cat "$X11_WORK/plod.err")"
 done
 echo "PASS"

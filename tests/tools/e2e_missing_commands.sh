@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The end-to-end scripts on a machine that lacks a command they need: each ends with 77, which
 # ctest counts as skipped, and names the command and the Debian package that gives it. The
-# machine is faked by a PATH of links to every command here but those hidden.
+# machine is faked by a PATH of links to every command here but those hidden. And each script
+# names every X tool it runs, so that it skips for each of them.
 #   bash tests/tools/e2e_missing_commands.sh SOURCE_DIR
 set -u
 E2E=${1:?usage: e2e_missing_commands.sh SOURCE_DIR}/tests/e2e
@@ -67,8 +68,53 @@ check first_frame.sh convert "skipped: convert is missing (Debian package imagem
 check desktop_fallback.sh compare "skipped: compare is missing (Debian package imagemagick)"
 check walk_right.sh identify "skipped: identify is missing (Debian package imagemagick)"
 check fall_and_get_up.sh xwd "skipped: xwd is missing (Debian package x11-apps)"
-check server_keeps_state.sh xprop "skipped: xprop is missing (Debian package x11-utils)"
 check start_and_escape.sh xdotool "skipped: xdotool is missing (Debian package xdotool)"
 check stop_signals.sh xdpyinfo "skipped: xdpyinfo is missing (Debian package x11-utils)"
+check server_dies_at_start.sh xdpyinfo "skipped: xdpyinfo is missing (Debian package x11-utils)"
+
+# Each script names in its x11_need every X tool it runs, itself or through the library's
+# functions, however deep: a tool it leaves out would fail it later, with no word of a package,
+# on a machine without that tool. Read from the text, comments left out; the tools are those
+# above and those that x11_need knows a package for.
+lib="$E2E/lib/x11.bash"
+without_comments() { sed -e 's/^[[:space:]]*#.*//' -e 's/[[:space:]]#.*//' "$@"; }
+known_tools=$(sed -n 's/^[[:space:]]*\([A-Za-z0-9 |]*\)) package=.*/\1/p' "$lib" | tr -d '|')
+tools=$(printf '%s\n' $x_tools $known_tools | sort -u)
+# x11_need names the tools; it runs none.
+functions=$(sed -n 's/^\([a-z0-9_]*\)() {.*/\1/p' "$lib" | grep -vx x11_need)
+# Prints the words of TEXT that are in the list WORDS.
+words_in() { grep -owFf <(printf '%s\n' $2) <<<"$1" | sort -u; }
+declare -A body=() uses=()
+for function in $functions; do
+    body[$function]=$(without_comments "$lib" | sed -n "/^$function() {/,/^}/p")
+done
+# The tools each function runs, through the functions it calls too: grown until nothing changes.
+for function in $functions; do uses[$function]=$(words_in "${body[$function]}" "$tools"); done
+changed=1
+while ((changed)); do
+    changed=0
+    for function in $functions; do
+        all=${uses[$function]}
+        for called in $(words_in "${body[$function]}" "$functions"); do all+=" ${uses[$called]}"; done
+        all=$(printf '%s\n' $all | sort -u)
+        [[ $all == "${uses[$function]}" ]] || { uses[$function]=$all; changed=1; }
+    done
+done
+for script in "$E2E"/*.sh; do
+    text=$(without_comments "$script")
+    named=$(sed -n 's/^x11_need //p' <<<"$text")
+    used=$(words_in "$text" "$tools")
+    for called in $(words_in "$text" "$functions"); do used+=" ${uses[$called]}"; done
+    unnamed=""
+    for tool in $(printf '%s\n' $used | sort -u); do
+        [[ " $named " == *" $tool "* ]] || unnamed+=" $tool"
+    done
+    if [[ -z $unnamed ]]; then
+        echo "ok: ${script##*/} names all it runs"
+    else
+        echo "FAILED: ${script##*/} runs$unnamed but its x11_need names only: $named"
+        failures=$((failures + 1))
+    fi
+done
 
 ((failures == 0)) || { echo "$failures failed"; exit 1; }

@@ -7,7 +7,11 @@
 #     x11_need Xvfb xdpyinfo xdotool
 #     x11_start 800x600
 #     x11_start_plod "$PLOD"; x11_find_window "$PLOD_PID"
-#     x11_key "$PLOD_WINDOW" Escape; x11_wait_exit "$PLOD_PID" 1
+#     x11_escape_ends "$PLOD_PID" "$PLOD_WINDOW"
+#
+# Every failure says what it saw against what it wanted, and what the machine was doing then, so
+# that a rare failure under load can be told from the log alone. The waits are for what the
+# screen or the game must come to, with deadlines that a loaded machine does not reach.
 
 X11_PIDS=()       # processes to end on exit, newest last
 X11_WORK=$(mktemp -d "${TMPDIR:-/tmp}/plod-e2e.XXXXXX")
@@ -44,7 +48,26 @@ trap 'exit 143' TERM
 
 fail() {
     echo "FAIL: $*" >&2
+    x11_context >&2
     exit 1
+}
+
+# What a failure's reader needs beside its own message: the machine's load, whether the game
+# still runs, what it wrote on standard error, and where the pictures were kept.
+x11_context() {
+    local load
+    read -r load _ </proc/loadavg 2>/dev/null
+    echo "  load average ${load:-unknown} on $(nproc) cores"
+    if [[ -n ${PLOD_PID:-} ]]; then
+        if kill -0 "$PLOD_PID" 2>/dev/null; then
+            echo "  the game (process $PLOD_PID) is running"
+        else
+            echo "  the game (process $PLOD_PID) has ended"
+        fi
+    fi
+    [[ -s $X11_WORK/plod.err ]] && sed 's/^/  the game said: /' "$X11_WORK/plod.err" | head -n 20
+    [[ $X11_KEEP == 1 ]] && echo "  pictures kept in $X11_WORK"
+    return 0
 }
 
 # Ends the script with 77, which the test runner counts as skipped, when any COMMAND is missing,
@@ -81,6 +104,7 @@ x11_start() {
         >"$X11_WORK/xvfb.log" 2>&1 &
     pid=$!
     X11_PIDS+=("$pid")
+    X11_SERVER_PID=$pid
     for _ in $(seq 100); do
         [[ -s $number_file ]] && break
         kill -0 "$pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$X11_WORK/xvfb.log")"
@@ -94,6 +118,18 @@ x11_start() {
         sleep 0.1
     done
     fail "cannot talk to Xvfb on $DISPLAY"
+}
+
+# Kills the X server x11_start started last, at once (SIGKILL), and removes the lock and socket
+# that it leaves behind while the lock still names it: another server may have taken the number.
+x11_kill_server() {
+    local number=${DISPLAY#:} lock owner=""
+    lock="/tmp/.X$number-lock"
+    kill -KILL "$X11_SERVER_PID" 2>/dev/null
+    wait "$X11_SERVER_PID" 2>/dev/null
+    { read -r owner <"$lock"; } 2>/dev/null
+    [[ $owner == "$X11_SERVER_PID" ]] && rm -f "$lock" "/tmp/.X11-unix/X$number"
+    return 0
 }
 
 # Starts the game in the background: PLOD_PID, its output in $X11_WORK/plod.out and .err.
@@ -137,21 +173,67 @@ x11_keyup() { xdotool keyup --window "$1" "$2"; }
 
 # Writes the whole X screen to FILE as PNG.
 x11_screenshot() {
-    xwd -root -silent | convert xwd:- png:"$1" || fail "screenshot failed"
+    { xwd -root -silent | convert xwd:- png:"$1"; } 2>"$X11_WORK/screenshot.err" ||
+        fail "a screenshot of $DISPLAY failed: $(cat "$X11_WORK/screenshot.err")"
 }
 
 # Writes the X screen to FILE once it has stopped changing: shots 0.2 s apart until two agree,
-# for at most 10 s. The game shows the same picture in every frame while it is idle.
+# for at most 30 s. The game shows the same picture in every frame while it is idle.
 x11_settled_screenshot() {
-    local previous="$X11_WORK/settle.png"
+    local previous="$X11_WORK/settle.png" differing=""
     x11_screenshot "$previous"
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
         sleep 0.2
         x11_screenshot "$1"
-        x11_same_picture "$previous" "$1" >/dev/null && return 0
+        differing=$(x11_same_picture "$previous" "$1") && return 0
         cp "$1" "$previous"
     done
-    fail "the screen did not settle within 10 s"
+    X11_KEEP=1
+    fail "the screen did not settle within 30 s: the last two shots 0.2 s apart differ in" \
+        "$differing pixels (want 0), $(x11_difference_box "$previous" "$1")"
+}
+
+# Writes the X screen to SCREEN until it shows the picture EXPECTED, every 0.1 s for up to
+# SECONDS; fails (status 1) if it never does, the last shot in SCREEN.
+x11_shoot_until_same() {
+    local screen=$1 expected=$2 seconds=$3 deadline
+    deadline=$(($(date +%s) + seconds))
+    while :; do
+        x11_screenshot "$screen"
+        x11_same_picture "$screen" "$expected" >/dev/null && return 0
+        (($(date +%s) < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# Writes the X screen to SCREEN once it shows the picture EXPECTED, within SECONDS; fails as
+# x11_require_same_picture does with the last shot. The game's frames come to a still picture,
+# so waiting for it holds however slowly the loaded machine runs them.
+x11_wait_for_picture() {
+    local screen=$1 expected=$2 what=$3 seconds=$4
+    [[ -f $expected ]] || fail "$what: no replay picture $expected"
+    x11_shoot_until_same "$screen" "$expected" "$seconds" ||
+        x11_require_same_picture "$screen" "$expected" "$what, after $seconds s"
+}
+
+# Writes the X screen to SHOT once it differs from the picture BEFORE, looking every 0.1 s for up
+# to SECONDS; fails (status 1) if it never does.
+x11_wait_for_change() {
+    local before=$1 shot=$2 seconds=$3 deadline
+    deadline=$(($(date +%s) + seconds))
+    while :; do
+        x11_screenshot "$shot"
+        x11_same_picture "$before" "$shot" >/dev/null || return 0
+        (($(date +%s) < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# Prints where two pictures of one size differ, as "differing in the box WxH+X+Y".
+x11_difference_box() {
+    local box
+    box=$(convert "$1" "$2" -compose difference -composite -threshold 0 -format %@ info: 2>&1)
+    echo "differing in the box $box"
 }
 
 # Prints the colour of pixel (X, Y) of a picture as RRGGBB.
@@ -184,6 +266,17 @@ x11_wait_exit() {
     return 0
 }
 
+# Presses Escape in WINDOW: the game, process PID, must end within 10 s with status 0 and
+# nothing on standard error.
+x11_escape_ends() {
+    local pid=$1 window=$2
+    x11_key "$window" Escape
+    x11_wait_exit "$pid" 10 || fail "still running 10 s after Escape (want: ended with status 0)"
+    [[ $EXIT_STATUS == 0 ]] || fail "Escape ended the game with status $EXIT_STATUS (want 0)"
+    [[ ! -s $X11_WORK/plod.err ]] ||
+        fail "the game wrote to standard error (want nothing): $(cat "$X11_WORK/plod.err")"
+}
+
 # utime + stime of process PID in clock ticks (fields 14 and 15 of /proc/PID/stat, counted after
 # the command name, which may hold spaces).
 cpu_ticks() {
@@ -206,8 +299,8 @@ x11_replay_frames() {
     local replay=$1 script=$2 dir=$3
     shift 3
     mkdir -p "$dir"
-    "$replay" --png "$dir" "$@" <"$script" >"$dir/states.txt" ||
-        fail "plod_replay --png failed on $script"
+    "$replay" --png "$dir" "$@" <"$script" >"$dir/states.txt" 2>"$dir/replay.err" ||
+        fail "plod_replay --png failed on $script: $(cat "$dir/replay.err")"
 }
 
 # Prints the file name of frame NUMBER of a replay kept by x11_replay_frames in DIR.
@@ -232,22 +325,28 @@ x11_require_same_picture() {
     if ! differing=$(x11_same_picture "$screen" "$expected"); then
         X11_KEEP=1
         compare "$screen" "$expected" "${screen%.png}-difference.png" 2>/dev/null
-        fail "$what: $differing pixels of $screen differ from $expected"
+        fail "$what: the screen $screen differs from the replay's $expected in $differing" \
+            "pixels (want 0), $(x11_difference_box "$screen" "$expected")"
     fi
 }
 
 # A walk by taps, as keys for the game and as the replay script with the same steps. Each tap of
-# F or D is released within a frame or two, so its step always lifts for the ten frames it gets
-# without the key; with the taps of different legs at least 24 frames apart and a leg tapped again
-# only once its 31-frame step has ended, the final stance depends only on the sequence of steps.
+# F or D is released at once (within the step's first ten frames would do), so its step always
+# lifts for the ten frames it gets without the key; with the taps of different legs at least 24
+# frames apart and a leg tapped again only once its 31-frame step has ended, the final stance,
+# and so the final picture, depends only on the sequence of steps, not on the time between them.
 # ARROW is Left or Right (held throughout), KEYS the leg keys in order, e.g. "f d f d".
 
-# Sends the walk to WINDOW, SECONDS between taps.
+# Sends the walk to WINDOW, SECONDS between taps; X11_TAP_TIMES holds when each tap was sent, in
+# seconds from the first, for a failure's message.
 x11_tap_walk() {
-    local window=$1 arrow=$2 keys=$3 seconds=$4 key
+    local window=$1 arrow=$2 keys=$3 seconds=$4 key start
+    X11_TAP_TIMES=""
     x11_keydown "$window" "$arrow"
+    start=$(date +%s%N)
     for key in $keys; do
-        x11_key "$window" "$key"
+        xdotool key --delay 0 --window "$window" "$key"
+        X11_TAP_TIMES+=" $(awk -v n="$(($(date +%s%N) - start))" 'BEGIN { printf "%.2f", n / 1e9 }')"
         sleep "$seconds"
     done
     x11_keyup "$window" "$arrow"
@@ -265,36 +364,44 @@ x11_tap_walk_script() {
 }
 
 # The walking test for one direction: holding ARROW (Right or Left) and tapping KEYS (such as
-# "f d f d") 0.45 s apart walks the animal at least 20 px that way, and the settled screen then
-# equals, pixel for pixel, the last canvas plod_replay draws for the same taps 27 frames apart.
+# "f d f d") walks the animal at least 20 px that way, and the screen then comes to the last
+# canvas plod_replay draws for the same taps, pixel for pixel. The taps go 0.75 s apart, 45
+# frames, so that a game starved of the processor for a third of a second between two taps
+# still sees them more than 24 frames apart; the replay has them 27 frames apart.
 x11_walk_test() {
-    local plod=$1 replay=$2 arrow=$3 keys=$4 sign expected before after row=480
+    local plod=$1 replay=$2 arrow=$3 keys=$4 sign expected before after replayed row=480
     if [[ $arrow == Right ]]; then sign=1; else sign=-1; fi
     x11_tap_walk_script "$arrow" "$keys" 27 >"$X11_WORK/walk.script"
     x11_replay_frames "$replay" "$X11_WORK/walk.script" "$X11_WORK/replay"
     expected=$(x11_replay_last_frame "$X11_WORK/replay")
+    # The game at rest before any key: one frame with no key.
+    echo "1 -" >"$X11_WORK/rest.script"
+    x11_replay_frames "$replay" "$X11_WORK/rest.script" "$X11_WORK/rest"
 
     x11_start 800x600
     x11_start_plod "$plod"
     x11_find_window "$PLOD_PID"
-    x11_settled_screenshot "$X11_WORK/before.png"
+    # No key before the first frame shows: the focus that the new window gets lets go of every
+    # key held until then.
+    x11_wait_for_picture "$X11_WORK/before.png" "$(x11_replay_frame "$X11_WORK/rest" 0)" \
+        "the game at rest before the walk" 30
     # A row through the body: its left edge is where the animal is.
     before=$(x11_first_dark_x "$X11_WORK/before.png" $row)
-    [[ -n $before ]] || { X11_KEEP=1; fail "no animal in row $row"; }
+    [[ -n $before ]] || { X11_KEEP=1; fail "no animal in row $row of the first frame"; }
 
-    x11_tap_walk "$PLOD_WINDOW" "$arrow" "$keys" 0.45
-    # The last step goes on for 31 frames after its tap.
-    sleep 0.3
-    x11_settled_screenshot "$X11_WORK/after.png"
+    x11_tap_walk "$PLOD_WINDOW" "$arrow" "$keys" 0.75
+    # Where the walk went wrong the picture never comes, and the position says how.
+    x11_shoot_until_same "$X11_WORK/after.png" "$expected" 30
     after=$(x11_first_dark_x "$X11_WORK/after.png" $row)
+    replayed=$(x11_first_dark_x "$expected" $row)
     if [[ -z $after ]] || (((after - before) * sign < 20)); then
         X11_KEEP=1
-        fail "the body's left edge went from x $before to x ${after:-none}, not 20 px ${arrow,,}"
+        fail "the body's left edge went from x $before to x ${after:-none} (the replay: x" \
+            "$replayed), not at least 20 px ${arrow,,}; taps sent at$X11_TAP_TIMES s"
     fi
-    x11_require_same_picture "$X11_WORK/after.png" "$expected" "after the walk"
+    x11_require_same_picture "$X11_WORK/after.png" "$expected" \
+        "after the walk (taps sent at$X11_TAP_TIMES s)"
 
-    x11_key "$PLOD_WINDOW" Escape
-    x11_wait_exit "$PLOD_PID" 1 || fail "still running 1 s after Escape"
-    [[ $EXIT_STATUS == 0 ]] || fail "Escape ended the game with status $EXIT_STATUS"
+    x11_escape_ends "$PLOD_PID" "$PLOD_WINDOW"
     echo "PASS: the body moved from x $before to x $after, as in the replay"
 }
