@@ -27,8 +27,8 @@ void drawOneFrame(benchmark::State& state) {
     openScreen(800, 600);
     setCentreHandlesOnLoad(true);
     Game game;
-    game.bodySprite = loadSprite("OldBody.png", -1);
-    game.legSprite = loadSprite("gray.png", -1);
+    game.bodySprite = loadSprite("OldBody.png");
+    game.legSprite = loadSprite("gray.png");
     if (!game.bodySprite || !game.legSprite) {
         state.SkipWithError("the embedded artwork did not load");
         return;

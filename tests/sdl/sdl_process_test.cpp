@@ -62,7 +62,7 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
                 else
                     unsetenv("SDL_VIDEODRIVER");
                 initPlatform();
-                openDisplay(800, 600, 32, 60, 0);
+                openDisplay(800, 600, 32, 60);
             },
             ::testing::ExitedWithCode(1), c.says);
     }
@@ -110,7 +110,7 @@ TEST(SdlBackendSignals, EndTheGameAtTheNextEventIntakeByTheSameSignal) {
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
                 allowHeadlessDriver();
                 initPlatform();
-                openDisplay(800, 600, 32, 60, 0);
+                openDisplay(800, 600, 32, 60);
                 SDL_AddEventWatch(noteWindowClosed, nullptr);
                 std::raise(c.signal);
                 std::fprintf(stderr, "still running\n");
@@ -136,7 +136,7 @@ TEST(SdlBackendSignals, ASecondOneEndsTheGameAtOnce) {
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
                 allowHeadlessDriver();
                 initPlatform();
-                openDisplay(800, 600, 32, 60, 0);
+                openDisplay(800, 600, 32, 60);
                 SDL_AddEventWatch(noteWindowClosed, nullptr);
                 std::raise(signal);
                 std::fprintf(stderr, "after the first\n");

@@ -76,7 +76,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         allowHeadlessDriver();
         initPlatform();
-        ASSERT_TRUE(openDisplay(800, 600, 32, 60, 0));
+        ASSERT_TRUE(openDisplay(800, 600, 32, 60));
     }
 
     void SetUp() override {
