@@ -72,7 +72,7 @@ void setSpriteScale(float across, float down) {
     screen().canvas.scaleY = down;
 }
 
-void drawSprite(const Sprite* sprite, float x, float y, int /*frame*/) {
+void drawSprite(const Sprite* sprite, float x, float y) {
     tracePlatformCall("drawSprite");
     if (sprite) recordSprite(screen(), *sprite, x, y);
 }

@@ -162,10 +162,8 @@ void setCentreHandlesOnLoad(bool on) {
     centreHandlesOnLoad = on;
 }
 
-const Sprite* loadSprite(const char* name, int options) {
+const Sprite* loadSprite(const char* name) {
     tracePlatformCall("loadSprite");
-    // -1 is the only options value the game passes; any other is taken as the defaults too.
-    (void)options;
     if (!name) return nullptr;
     std::optional<EmbeddedStream> stream = openEmbeddedFile(name);
     if (!stream) return nullptr;

@@ -7,7 +7,6 @@ inline constexpr int kDisplayWidth = 800;
 inline constexpr int kDisplayHeight = 600;
 inline constexpr int kDisplayDepth = 32;  // non-zero: full screen
 inline constexpr int kDisplayRefreshRate = 60;
-inline constexpr int kDisplayFlags = 0;
 inline constexpr float kFrameTimerRate = 60.0f;  // ticks a second: a 16 ms period
 
 }  // namespace plod

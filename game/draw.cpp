@@ -38,13 +38,13 @@ void drawScene(const Game& game) {
     // The midpoint is not rounded before the offset comes off; ties go to even here, so with the
     // legs at 157 and 249.333328 the body's x lands on 200.166656.
     const float bodyX = roundToFloat(midX(game) - kBodyOffsetX);
-    drawSprite(game.bodySprite, bodyX, screenYAbove(game.bodyHeight), 0);
+    drawSprite(game.bodySprite, bodyX, screenYAbove(game.bodyHeight));
 
     setSpriteScale(kLegScaleAcross, kLegScaleDown);
     setSpriteRotation(left.angle);
-    drawSprite(game.legSprite, left.x, screenYAbove(left.height), 0);
+    drawSprite(game.legSprite, left.x, screenYAbove(left.height));
     setSpriteRotation(right.angle);
-    drawSprite(game.legSprite, right.x, screenYAbove(right.height), 0);
+    drawSprite(game.legSprite, right.x, screenYAbove(right.height));
 
     // Lines and text are drawn only unturned and unscaled, so put both back before the label;
     // the next frame's ground line relies on it too.

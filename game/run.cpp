@@ -14,11 +14,11 @@ void startUp(Game& game) {
     registerEmbeddedFile("OldBody.png", kOldBodyPng, kOldBodyPngSize);
     registerEmbeddedFile("gray.png", kGrayPng, kGrayPngSize);
     initPlatform();
-    openDisplay(kDisplayWidth, kDisplayHeight, kDisplayDepth, kDisplayRefreshRate, kDisplayFlags);
+    openDisplay(kDisplayWidth, kDisplayHeight, kDisplayDepth, kDisplayRefreshRate);
     setClearColour(255, 255, 255);
     setCentreHandlesOnLoad(true);
-    game.bodySprite = loadSprite("OldBody.png", -1);
-    game.legSprite = loadSprite("gray.png", -1);
+    game.bodySprite = loadSprite("OldBody.png");
+    game.legSprite = loadSprite("gray.png");
     game.frameTimer = startTickTimer(kFrameTimerRate);
     game.posture = Posture::Upright;
 }

@@ -6,7 +6,7 @@
 // Drawing and sprites live in drawing/ (no SDL) and draw into one 800 by 600 software canvas
 // (screen.h); a backend only shows that canvas. Nothing here includes or calls the game.
 //
-//     openDisplay(800, 600, 32, 60, 0);
+//     openDisplay(800, 600, 32, 60);
 //     setDrawColour(0, 0, 0);
 //     drawSegment(0, 570, 800, 570, true);
 //     presentFrame();
@@ -33,10 +33,12 @@ struct TickTimer;  // a periodic tick source owned by the backend
 // The backend's own set-up; called once by the game's start-up, before openDisplay.
 void initPlatform();
 
-// Opens the full-screen display; a non-zero depth means full screen. Resets the drawing state to
+// Opens the full-screen display of `width` by `height` pixels, at the screen's refresh rate
+// nearest `refreshRate` where it can switch to a mode of that size. `depth` (bits a pixel, 32
+// from the game) is not read: the canvas is 32-bit whatever it says. Resets the drawing state to
 // white, rotation 0, scale 1 by 1. Always returns true: where no display at all can be had the
 // backend does not return but ends the process with status 1 and one line on standard error.
-bool openDisplay(int width, int height, int depth, int refreshRate, int flags);
+bool openDisplay(int width, int height, int depth, int refreshRate);
 
 // Shows the canvas, paced to 60 frames a second: in step with the display's refresh where it
 // really runs at 60 Hz, otherwise by waiting for the next 1000/60 ms slot.
@@ -61,8 +63,8 @@ void setSpriteRotation(float degrees);
 void setSpriteScale(float across, float down);
 // Draws `sprite` with its handle on (x, y), scaled then turned about the handle, tinted by the
 // drawing colour, writing only pixels whose alpha is at least one half. A null sprite draws
-// nothing. `frame` is always 0.
-void drawSprite(const Sprite* sprite, float x, float y, int frame);
+// nothing.
+void drawSprite(const Sprite* sprite, float x, float y);
 // Text in the built-in 8 by 16 font, the first cell's top-left corner at (x, y).
 void drawLabel(const std::string& text, float x, float y);
 
@@ -73,10 +75,10 @@ void drawLabel(const std::string& text, float x, float y);
 int registerEmbeddedFile(const char* name, const unsigned char* bytes, std::size_t size);
 // While on, every sprite loaded gets its handle at its centre. Off at program start.
 void setCentreHandlesOnLoad(bool on);
-// Decodes the embedded PNG named `name` with the defaults (masked with black, filtered);
-// `options` is not read, whatever its value (the game passes -1). Returns nullptr ("nothing")
-// when the image cannot be opened or decoded. The sprite lives until the process ends.
-const Sprite* loadSprite(const char* name, int options);
+// Decodes the embedded PNG named `name` masked with black and filtered. Returns nullptr
+// ("nothing") when the image cannot be opened or decoded. The sprite lives until the process
+// ends.
+const Sprite* loadSprite(const char* name);
 
 // ---- keyboard (backend) ----
 

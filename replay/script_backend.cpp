@@ -190,7 +190,7 @@ const std::string& heldQueriesThisFrame() { return state().queries; }
 
 void initPlatform() { tracePlatformCall("initPlatform"); }
 
-bool openDisplay(int width, int height, int, int, int) {
+bool openDisplay(int width, int height, int, int) {
     tracePlatformCall("openDisplay");
     openScreen(width, height);
     return true;

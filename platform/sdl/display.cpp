@@ -1,6 +1,7 @@
-// Opening and closing the display of platform.h: the video driver, a full-screen window in an
+// The display behind platform.h's openDisplay: the video driver, a full-screen window in an
 // exact mode where the screen switches to one (else covering the desktop), and its renderer,
-// which decides whether the display's refresh or the clock paces the frames.
+// which decides whether the display's refresh or the clock paces the frames. Failures are
+// returned, with SDL's reason, to openDisplay (start_up.cpp).
 #include "display.h"
 
 #include <SDL.h>
@@ -12,11 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "input.h"
 #include "lost_server.h"
-#include "platform.h"
-#include "process.h"
-#include "screen.h"
 #include "sdl_backend.h"
 #include "sdl_state.h"
 
@@ -126,21 +123,19 @@ bool openInExactMode(SdlState& s, int width, int height, const SDL_DisplayMode& 
     return switched;
 }
 
-// Covering the desktop in its own mode, the frame scaled into it; a window of the frame's size
-// where depth 0 asks for no full screen. Ends the process where even this cannot be had.
-void openOverDesktop(SdlState& s, int width, int height, int depth, bool& vsync) {
+// Covering the desktop in its own mode, the frame scaled into it. Returns why even this cannot
+// be had.
+std::optional<std::string> openOverDesktop(SdlState& s, int width, int height, bool& vsync) {
     SDL_Rect bounds = displayBounds();
-    Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (depth == 0 || bounds.w <= 0 || bounds.h <= 0) {
+    if (bounds.w <= 0 || bounds.h <= 0)
         bounds = SDL_Rect{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
-        if (depth == 0) flags = 0;
-    }
-    s.window =
-        SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h, flags | SDL_WINDOW_HIDDEN);
-    if (!s.window) cannotOpenDisplay(SDL_GetError());
+    s.window = SDL_CreateWindow("", bounds.x, bounds.y, bounds.w, bounds.h,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+    if (!s.window) return SDL_GetError();
     s.renderer = makeRenderer(s.window, isSixtyHz(desktopRefreshRate()), vsync);
     SDL_ShowWindow(s.window);
-    if (!s.renderer) cannotOpenDisplay(SDL_GetError());
+    if (!s.renderer) return SDL_GetError();
+    return std::nullopt;
 }
 
 struct OutputSize {
@@ -148,7 +143,8 @@ struct OutputSize {
 };
 
 // The texture the canvas is sent through, filtered only when the window's size is not the
-// frame's: there it is scaled with its shape kept, black borders round it (present.cpp).
+// frame's: there it is scaled with its shape kept, black borders round it (present.cpp). The
+// texture is null where it cannot be made.
 OutputSize makeTexture(SdlState& s, int width, int height) {
     OutputSize output{width, height};
     SDL_GetRendererOutputSize(s.renderer, &output.width, &output.height);
@@ -156,7 +152,6 @@ OutputSize makeTexture(SdlState& s, int width, int height) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, scaled ? "linear" : "nearest");
     s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   width, height);
-    if (!s.texture) cannotOpenDisplay(SDL_GetError());
     return output;
 }
 
@@ -183,16 +178,16 @@ DisplayReport reportOn(SDL_Renderer* renderer, bool modeSwitched, bool vsync, Ou
 // Tries SDL's real video drivers in its own order; a game nobody can see would be worse than
 // the error. Wayland is skipped where it has no socket to look for: its library would print a
 // line of its own.
-void startVideo() {
+std::optional<std::string> startVideo() {
     LostServerExit lostServer;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && *asked) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) cannotOpenDisplay(SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
         // A game with no window could be ended by nothing but a signal.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (driver && isHeadlessDriver(driver) && !sdlState().headlessAllowed)
-            cannotOpenDisplay(std::string("the video driver ") + driver + " shows no window");
-        return;
+            return std::string("the video driver ") + driver + " shows no window";
+        return std::nullopt;
     }
     bool waylandReachable = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
     std::string firstError;
@@ -202,12 +197,12 @@ void startVideo() {
         if (SDL_strcasecmp(name, "wayland") == 0 && !waylandReachable) continue;
         // Over SDL_VIDEODRIVER too, which may be set but empty.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return std::nullopt;
         if (firstError.empty()) firstError = SDL_GetError();
     }
     if (firstError.empty()) firstError = "no video driver";
     if (!std::getenv("DISPLAY")) firstError += " (DISPLAY is not set)";
-    cannotOpenDisplay(firstError);
+    return firstError;
 }
 
 void allowHeadlessDriver() { sdlState().headlessAllowed = true; }
@@ -217,28 +212,24 @@ void closeDisplay() {
     SDL_Quit();
 }
 
-bool openDisplay(int width, int height, int depth, int refreshRate, int) {
-    tracePlatformCall("openDisplay");
+std::optional<std::string> openWindow(int width, int height, int refreshRate) {
     LostServerExit lostServer;
     SdlState& s = sdlState();
     closeWindow(s);
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) initPlatform();
-
     // Full screen in an exact mode of this size where the screen has one and switches to it,
     // else over the desktop.
-    std::optional<SDL_DisplayMode> mode;
-    if (depth != 0) mode = exactMode(width, height, refreshRate);
+    std::optional<SDL_DisplayMode> mode = exactMode(width, height, refreshRate);
     bool vsync = false;
     bool modeSwitched = mode && openInExactMode(s, width, height, *mode, vsync);
-    if (!modeSwitched) openOverDesktop(s, width, height, depth, vsync);
+    if (!modeSwitched) {
+        if (std::optional<std::string> failure = openOverDesktop(s, width, height, vsync))
+            return failure;
+    }
     OutputSize output = makeTexture(s, width, height);
+    if (!s.texture) return SDL_GetError();
     resetForDisplay(s, width, height, vsync);
     s.report = reportOn(s.renderer, modeSwitched, vsync, output);
-
-    openScreen(width, height);
-    startTrackingKeys();
-    keepFpuMode();
-    return true;
+    return std::nullopt;
 }
 
 DisplayReport displayReport() {

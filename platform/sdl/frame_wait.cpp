@@ -68,7 +68,6 @@ void noteTicksSeen() {
 }
 
 TickTimer* startTickTimer(float rate) {
-    tracePlatformCall("startTickTimer");
     SdlState& s = sdlState();
     registerTickEvent();
     auto* timer = new TickTimer;
@@ -91,7 +90,6 @@ TickTimer* startTickTimer(float rate) {
 }
 
 int tickCount(TickTimer* timer) {
-    tracePlatformCall("tickCount");
     if (!timer) return 0;
     // The frame wait asks again and again: sleep until a tick has been pushed since the events
     // were last taken in (leaving it in the queue) so that the wait does not spin a core. Input
@@ -107,7 +105,6 @@ int tickCount(TickTimer* timer) {
 }
 
 void stopTickTimer(TickTimer* timer) {
-    tracePlatformCall("stopTickTimer");
     if (!timer || !timer->running) return;
     if (timer->id) SDL_RemoveTimer(timer->id);
     timer->id = 0;
@@ -115,7 +112,6 @@ void stopTickTimer(TickTimer* timer) {
 }
 
 void releaseTickTimer(TickTimer* timer) {
-    tracePlatformCall("releaseTickTimer");
     if (!timer) return;
     if (timer->id) SDL_RemoveTimer(timer->id);
     std::vector<TickTimer*>& timers = sdlState().timers;

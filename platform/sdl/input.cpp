@@ -111,14 +111,12 @@ void startTrackingKeys() {
 }
 
 bool isKeyHeld(VirtualKey key) {
-    tracePlatformCall("isKeyHeld");
     takeInEvents();
     int slot = keySlot(key);
     return slot >= 0 && sdlState().held[slot];
 }
 
 int keyPresses(VirtualKey key) {
-    tracePlatformCall("keyPresses");
     takeInEvents();
     int slot = keySlot(key);
     if (slot < 0) return 0;

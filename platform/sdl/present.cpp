@@ -58,7 +58,6 @@ void sleepUntil(uint64_t target) {
 }  // namespace
 
 void presentFrame() {
-    tracePlatformCall("presentFrame");
     SdlState& s = sdlState();
     if (!s.renderer) return;
     if (s.pacer.followsRefresh()) {

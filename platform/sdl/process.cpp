@@ -1,19 +1,13 @@
-// The process around the game, for platform.h: the backend's start-up, the stop signals and
-// their orderly close, the ways out, and the FPU mode the game's arithmetic needs.
+// The process around the game, for platform.h: the stop signals and their orderly close, the
+// way out by Escape, and the FPU mode the game's arithmetic needs.
 #include "process.h"
-
-#include <SDL.h>
 
 #include <cfenv>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "display.h"
-#include "frame_wait.h"
 #include "platform.h"
-#include "screen.h"
 #include "stop_signals.h"
 
 namespace plod {
@@ -35,13 +29,9 @@ void noteStopSignal(int signal) { gStopSignal = signal; }
 
 }  // namespace
 
-[[noreturn]] void cannotOpenDisplay(std::string reason) {
-    for (char& c : reason)
-        if (c == '\n' || c == '\r') c = ' ';
-    std::fprintf(stderr, "plod: cannot open the display: %s\n", reason.c_str());
-    closeDisplay();
-    std::exit(1);
-}
+// Ctrl-C, SIGTERM and a closed terminal end the game through an orderly close at the next
+// event intake, so that a switched screen mode is put back.
+void takeStopSignals() { catchStopSignals(noteStopSignal); }
 
 void endIfStopSignalled() {
     if (gStopSignal != 0) endOnSignal(gStopSignal);
@@ -58,24 +48,7 @@ void keepFpuMode() {
     if (wanted != control) asm volatile("fldcw %0" : : "m"(wanted));
 }
 
-void initPlatform() {
-    tracePlatformCall("initPlatform");
-    // SIGINT, SIGTERM and SIGHUP are the backend's own (catchStopSignals), not an ignored close
-    // request.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
-    // Ctrl-C, SIGTERM and a closed terminal end the game through an orderly close at the next
-    // event intake, so that a switched screen mode is put back.
-    catchStopSignals(noteStopSignal);
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) cannotOpenDisplay(SDL_GetError());
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) startVideo();
-    registerTickEvent();
-    keepFpuMode();
-}
-
 void quitProgram() {
-    tracePlatformCall("quitProgram");
     closeDisplay();
     std::exit(0);
 }

@@ -1,15 +1,14 @@
 #pragma once
-// The process around the game (process.cpp): start-up, the stop signals, the ways out, the FPU
-// mode.
+// The process around the game (process.cpp): the stop signals, the ways out, the FPU mode.
 //
+//     takeStopSignals();     // once, at start-up
 //     endIfStopSignalled();  // first thing at every event intake
 //     keepFpuMode();         // after anything that may have called a driver
-#include <string>
-
 namespace plod {
 
-// One line on standard error, the display closed, status 1.
-[[noreturn]] void cannotOpenDisplay(std::string reason);
+// From now on SIGINT, SIGTERM and SIGHUP (where not ignored) only mark the game for ending,
+// which endIfStopSignalled then carries out.
+void takeStopSignals();
 
 // Where SIGINT, SIGTERM or SIGHUP has come: closes the display and dies of that signal.
 void endIfStopSignalled();

@@ -1,12 +1,14 @@
 #pragma once
 // What the SDL backend chose, for its own tests; the game uses platform.h only.
 //
-// The backend, platform/sdl/, one job a file: process.cpp (start-up, signals, the ways out, the
-// FPU mode), display.cpp (driver, mode, window, renderer), present.cpp (sending frames,
-// letterboxed, paced by pacer.cpp), input.cpp (events, keys, focus), frame_wait.cpp (the tick
-// timers and the frame wait); the state they share is in sdl_state.h.
+// The backend, platform/sdl/, one job a file: start_up.cpp (initPlatform and openDisplay, where
+// a failure to get a display ends the process), display.cpp (driver, mode, window, renderer),
+// process.cpp (the stop signals, the way out by Escape, the FPU mode), present.cpp (sending
+// frames, letterboxed, paced by pacer.cpp), input.cpp (events, keys, focus), frame_wait.cpp (the
+// tick timers and the frame wait); the state they share is in sdl_state.h. Calls go one way:
+// start_up.cpp uses the others, and display.cpp uses none of them.
 //
-//     openDisplay(800, 600, 32, 60, 0);
+//     openDisplay(800, 600, 32, 60);
 //     DisplayReport r = displayReport();  // r.modeSwitched: the screen runs 800 by 600 itself
 //     uint32_t ms = tickPeriodMs(startTickTimer(60.0f));  // 16
 #include <cstdint>
@@ -27,8 +29,8 @@ struct DisplayReport {
 
 DisplayReport displayReport();
 
-// Lets SDL_VIDEODRIVER name a driver that shows no window (dummy, offscreen), which the game
-// refuses: its tests run on one. Called before initPlatform.
+// Lets SDL_VIDEODRIVER name a driver that shows no window (dummy, offscreen, evdev), which the
+// game refuses: its tests run on one. Called before openDisplay.
 void allowHeadlessDriver();
 
 // The colour of window pixel (x, y) as 0xRRGGBB, read back from the renderer after a present;

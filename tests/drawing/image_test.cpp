@@ -522,9 +522,9 @@ TEST_F(LoadSpriteTest, MasksAndCentresByTheSwitchAsItIsAtLoading) {
     ASSERT_EQ(registerEmbeddedFile("box.png", file.data(), file.size()), 1);
 
     setCentreHandlesOnLoad(false);
-    const Sprite* corner = loadSprite("box.png", -1);
+    const Sprite* corner = loadSprite("box.png");
     setCentreHandlesOnLoad(true);
-    const Sprite* centre = loadSprite("box.png", -1);
+    const Sprite* centre = loadSprite("box.png");
     ASSERT_TRUE(corner);
     ASSERT_TRUE(centre);
     EXPECT_NE(corner, centre);
@@ -540,14 +540,14 @@ TEST_F(LoadSpriteTest, MasksAndCentresByTheSwitchAsItIsAtLoading) {
     EXPECT_TRUE(centre->options.filtered);
 
     // Sprites live for the process: later loads leave earlier pointers valid.
-    for (int i = 0; i < 200; ++i) ASSERT_TRUE(loadSprite("box.png", -1));
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(loadSprite("box.png"));
     EXPECT_EQ(corner->width, 3);
     EXPECT_EQ(corner->rgba.size(), 60u);
 }
 
 TEST_F(LoadSpriteTest, UnknownOrBadFilesGiveNothing) {
-    EXPECT_EQ(loadSprite("gray.png", -1), nullptr);
-    EXPECT_EQ(loadSprite(nullptr, -1), nullptr);
+    EXPECT_EQ(loadSprite("gray.png"), nullptr);
+    EXPECT_EQ(loadSprite(nullptr), nullptr);
 
     static Bytes truncated, flipped;
     truncated = corpusBase();
@@ -559,12 +559,12 @@ TEST_F(LoadSpriteTest, UnknownOrBadFilesGiveNothing) {
     registerEmbeddedFile("flipped.png", flipped.data(), flipped.size());
     registerEmbeddedFile("empty.png", &empty, 0);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(loadSprite("truncated.png", -1), nullptr);
-    EXPECT_EQ(loadSprite("flipped.png", -1), nullptr);
-    EXPECT_EQ(loadSprite("empty.png", -1), nullptr);
+    EXPECT_EQ(loadSprite("truncated.png"), nullptr);
+    EXPECT_EQ(loadSprite("flipped.png"), nullptr);
+    EXPECT_EQ(loadSprite("empty.png"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     // Names are exact here too.
-    EXPECT_EQ(loadSprite("Truncated.png", -1), nullptr);
+    EXPECT_EQ(loadSprite("Truncated.png"), nullptr);
 }
 
 // The alpha a file stores, whatever its colour type, reaches the canvas as the test of one half:
@@ -607,7 +607,7 @@ TEST_F(LoadSpriteTest, AStoredAlphaOfOneHalfIsDrawnAndJustBelowIsNot) {
         files.push_back(makePng({9, 2, c.bitDepth, c.colourType, scanlines, c.chunks}));
         const std::string name = std::string(c.name) + ".png";
         ASSERT_EQ(registerEmbeddedFile(name.c_str(), files.back().data(), files.back().size()), 1);
-        const Sprite* sprite = loadSprite(name.c_str(), -1);
+        const Sprite* sprite = loadSprite(name.c_str());
         ASSERT_TRUE(sprite);
         Canvas canvas(16, 6);
         for (std::size_t k = 0; k < canvas.pixels.size(); ++k)
@@ -646,8 +646,8 @@ TEST_F(LoadSpriteTest, GameArtworkLoadsCentredAndTheBodyKeepsItsAlpha) {
     registerEmbeddedFile("OldBody.png", kOldBodyPng, kOldBodyPngSize);
     registerEmbeddedFile("gray.png", kGrayPng, kGrayPngSize);
     setCentreHandlesOnLoad(true);
-    const Sprite* body = loadSprite("OldBody.png", -1);
-    const Sprite* leg = loadSprite("gray.png", -1);
+    const Sprite* body = loadSprite("OldBody.png");
+    const Sprite* leg = loadSprite("gray.png");
     ASSERT_TRUE(body);
     ASSERT_TRUE(leg);
     EXPECT_EQ(body->width, 294);

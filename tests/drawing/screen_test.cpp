@@ -104,7 +104,7 @@ void callScreen(const Call& k) {
     case Call::Segment: drawSegment(k.a, k.b, k.c, k.d, k.text == "last"); break;
     case Call::Rotation: setSpriteRotation(k.a); break;
     case Call::Scale: setSpriteScale(k.a, k.b); break;
-    case Call::SpriteAt: drawSprite(&sprite(static_cast<int>(k.c)), k.a, k.b, 0); break;
+    case Call::SpriteAt: drawSprite(&sprite(static_cast<int>(k.c)), k.a, k.b); break;
     case Call::Label: drawLabel(k.text, k.a, k.b); break;
     case Call::Look: break;
     case Call::Poke: {
@@ -278,7 +278,7 @@ DrawList drawListOf(const Frame& f) {
     setDrawColour(255, 255, 255);
     setSpriteRotation(f.turn);
     setSpriteScale(f.across, f.down);
-    drawSprite(&sprite(f.which), f.x, f.y, 0);
+    drawSprite(&sprite(f.which), f.x, f.y);
     setSpriteRotation(0);
     setSpriteScale(1, 1);
     setDrawColour(0, 0, 0);

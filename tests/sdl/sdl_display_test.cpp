@@ -150,7 +150,7 @@ TEST_F(SdlBackend, OpeningTheDisplayResetsTheDrawingStateAndKeepsTheFpuMode) {
     unsigned short careless = static_cast<unsigned short>((x87ControlWord() & ~0x0F00u) | 0x0C00u);
     asm volatile("fldcw %0" : : "m"(careless));
 
-    ASSERT_TRUE(openDisplay(800, 600, 32, 60, 0));
+    ASSERT_TRUE(openDisplay(800, 600, 32, 60));
     EXPECT_EQ(x87ControlWord() & 0x0F00u, 0x0300u) << "extended precision, round to nearest";
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
 

@@ -1,5 +1,5 @@
-// The SDL backend's ways out, each in a fresh process: no display at all, and the stop signals
-// with their orderly close.
+// The SDL backend's ways out, each in a fresh process: no display at all, Escape's quit, and the
+// stop signals with their orderly close.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "own_folder.h"
 #include "platform.h"
 #include "sdl_test_support.h"
 #include "tool_run.h"
@@ -49,7 +50,9 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
                  {"dummy asked for", "dummy",
                   "^plod: cannot open the display: the video driver dummy shows no window\n$"},
                  {"offscreen asked for", "offscreen",
-                  "^plod: cannot open the display: the video driver offscreen shows no window\n$"}};
+                  "^plod: cannot open the display: the video driver offscreen shows no window\n$"},
+                 {"evdev asked for", "evdev",
+                  "^plod: cannot open the display: the video driver evdev shows no window\n$"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
@@ -62,7 +65,7 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
                 else
                     unsetenv("SDL_VIDEODRIVER");
                 initPlatform();
-                openDisplay(800, 600, 32, 60, 0);
+                openDisplay(800, 600, 32, 60);
             },
             ::testing::ExitedWithCode(1), c.says);
     }
@@ -71,9 +74,11 @@ TEST(SdlBackendWithoutDisplay, EndsWithStatusOneAndOneLine) {
 // The game itself does not let a driver that shows nothing in: nothing could end it but a
 // signal.
 TEST(SdlBackendWithoutDisplay, TheGameRefusesADriverThatShowsNoWindow) {
+    test::OwnFolder folder;
+    ASSERT_FALSE(folder.path().empty()) << "no folder of the test's own";
     test::ToolRun run;
     run.program = PLOD_GAME;
-    run.err = ::testing::TempDir() + "plod_headless.err";
+    run.err = folder.path() + "/err";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const test::ToolEnd end = test::waitTool(test::startTool(run), std::chrono::seconds(10));
     unsetenv("SDL_VIDEODRIVER");
@@ -82,6 +87,21 @@ TEST(SdlBackendWithoutDisplay, TheGameRefusesADriverThatShowsNoWindow) {
     std::ifstream file(run.err);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "plod: cannot open the display: the video driver dummy shows no window\n");
+}
+
+// Escape's way out, in a fresh process: the display closed, then status 0.
+TEST(SdlBackendWaysOut, QuitProgramClosesTheDisplayAndEndsWithStatusZero) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            allowHeadlessDriver();
+            initPlatform();
+            openDisplay(800, 600, 32, 60);
+            SDL_AddEventWatch(noteWindowClosed, nullptr);
+            quitProgram();
+        },
+        ::testing::ExitedWithCode(0), "^window closed\n$");
 }
 
 // Run in a fresh process each. The signal only marks the game for ending: the next event intake
@@ -110,7 +130,7 @@ TEST(SdlBackendSignals, EndTheGameAtTheNextEventIntakeByTheSameSignal) {
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
                 allowHeadlessDriver();
                 initPlatform();
-                openDisplay(800, 600, 32, 60, 0);
+                openDisplay(800, 600, 32, 60);
                 SDL_AddEventWatch(noteWindowClosed, nullptr);
                 std::raise(c.signal);
                 std::fprintf(stderr, "still running\n");
@@ -136,7 +156,7 @@ TEST(SdlBackendSignals, ASecondOneEndsTheGameAtOnce) {
                 setenv("SDL_VIDEODRIVER", "dummy", 1);
                 allowHeadlessDriver();
                 initPlatform();
-                openDisplay(800, 600, 32, 60, 0);
+                openDisplay(800, 600, 32, 60);
                 SDL_AddEventWatch(noteWindowClosed, nullptr);
                 std::raise(signal);
                 std::fprintf(stderr, "after the first\n");

@@ -1,7 +1,9 @@
 #pragma once
 // What the SDL backend's tests share: real SDL on its headless "dummy" video driver, events
-// pushed into SDL's own queue as the window system would put them there, and the game's frame
-// wait as the game runs it.
+// pushed into SDL's own queue as the window system would put them there, and a wait for a
+// timer's tick to be queued. The frame's tail (the frame wait, the timer's replacement, the
+// present) is not repeated here: the tests run the game's own finishFrame on a Game that holds
+// the timer.
 //
 //     class SdlInput : public SdlBackend {};  // the display open, all keys up
 //     pushKey(SDLK_f, true);
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform.h"
@@ -60,12 +63,16 @@ inline double lowerDecile(std::vector<double> values) {
     return values[values.size() / 10];
 }
 
-// The game's frame wait: Escape is asked for in every round, and that query takes the ticks in.
-inline void waitForTick(TickTimer* timer) {
-    for (;;) {
-        keyPresses(VirtualKey::Escape);
-        if (tickCount(timer) != 0) return;
+// Waits until some timer's tick is in SDL's queue, without taking anything in: only the timers
+// push events of a registered type. False if none comes within seconds.
+inline bool waitUntilATickIsQueued() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT) < 1) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
 }
 
 // The display open once for the test program; every test starts with all keys up and no
@@ -76,7 +83,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         allowHeadlessDriver();
         initPlatform();
-        ASSERT_TRUE(openDisplay(800, 600, 32, 60, 0));
+        ASSERT_TRUE(openDisplay(800, 600, 32, 60));
     }
 
     void SetUp() override {
