@@ -3,20 +3,14 @@
 // death tests included, ends as GoogleTest says.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "file_text.h"
 #include "own_folder.h"
 #include "tool_run.h"
 
 namespace plod {
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream file(path);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
 
 constexpr const char* kNoLine = "";
 
@@ -44,15 +38,15 @@ TEST(TestMain, AnExitBeforeTheTestsFinishIsAFailureThatNamesTheTest) {
     ASSERT_FALSE(folder.path().empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        ToolRun run;
+        test::ToolRun run;
         run.program = PLOD_EXIT_PROBE;
         run.args = {c.args};
         run.out = folder.path() + "/out";
         run.err = folder.path() + "/err";
-        const ToolEnd end = waitTool(startTool(run), std::chrono::seconds(60));
+        const test::ToolEnd end = test::waitTool(test::startTool(run), std::chrono::seconds(60));
         EXPECT_EQ(end.signal, 0);
         EXPECT_EQ(end.status, c.status);
-        const std::string err = readText(run.err);
+        const std::string err = test::readText(run.err);
         if (*c.says)
             EXPECT_NE(err.find(c.says), std::string::npos) << err;
         else
