@@ -127,7 +127,8 @@ TEST(Payback, DebtLargerThanTheStepPartlyStays) {
 
 // The left leg steps inward from 150 with its key released at once; the right leg owes 6. The
 // ten lift frames pay a third each and a little more, the settle pays the rest, and its eighth
-// frame overshoots and is undone.
+// frame overshoots and is undone. The payments take the right foot below 31, and the height
+// floor holds it there from the step's fifteenth frame on.
 TEST(Payback, LeftLegsLiftAndSettlePayTheRightLegsDebt) {
     Game game;
     game.rightLeg.x = 251;
@@ -153,23 +154,9 @@ TEST(Payback, LeftLegsLiftAndSettlePayTheRightLegsDebt) {
         EXPECT_EQ(frames[k].rightLeg.x, paid.x) << k;
         EXPECT_EQ(frames[k].rightLeg.angle, paid.angle) << k;
     }
-}
-
-// The same run: the payments take the right foot below 31 and the height floor holds it there
-// from the step's fifteenth frame on.
-TEST(Payback, SecondExampleHeightIsHeldByTheFloor) {
-    Game game;
-    game.rightLeg.x = 251;
-    game.rightLeg.height = 33;
-    game.rightLeg.angle = -5;
-    game.rightLeg.overreach = 6;
-    game.leftLeg.x = 150;
-    std::vector<Game> frames{playFrame(game, "R", "D")};
-    for (int k = 1; k <= 20; ++k) frames.push_back(playFrame(game));
     EXPECT_GT(frames[13].rightLeg.height, 31);
-    for (int k = 14; k <= 20; ++k) EXPECT_EQ(frames[k].rightLeg.height, 31) << k;
-    EXPECT_EQ(g9(frames[20].rightLeg.x), "259.400085");
-    EXPECT_EQ(frames[20].posture, Posture::Upright);
+    for (int k = 14; k <= 30; ++k) EXPECT_EQ(frames[k].rightLeg.height, 31) << k;
+    EXPECT_EQ(frames[30].posture, Posture::Upright);
 }
 
 // Who pays when: the right leg's debt in the left leg's lift and settle, the left leg's only

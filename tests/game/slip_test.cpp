@@ -155,8 +155,8 @@ TEST(SlipLeg, BothLegsSlippingMoveTheBodyTwiceRightFirst) {
 }
 
 // Only the moved value is rounded, not the twentieth of the step: from a tilt of -0.5 toward
-// -12 with one frame left, 0.575 / 20 taken off exactly gives 0.075000003, a rounded
-// twentieth 0.0749999881.
+// -12 with one frame left the step is -11.5, so taking off its exact twentieth adds 0.575 and
+// gives 0.075000003; a twentieth rounded first (-0.574999988) would give 0.0749999881.
 TEST(SlipLeg, TwentiethOfTheStepIsNotRounded) {
     const int64_t E = 1200;
     Game game = fallenAt(E);
