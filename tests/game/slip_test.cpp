@@ -168,6 +168,43 @@ TEST(SlipLeg, TwentiethOfTheStepIsNotRounded) {
     EXPECT_EQ(g9(game.rightLeg.tilt), "0.075000003");
 }
 
+// The difference from the target and its share of the frames are each rounded to a float
+// before the twentieth comes off; a leg near x 0 with its target far off is where both show.
+// Worked out by hand with exact fractions; the last column is x with the rounding dropped.
+TEST(SlipLeg, DifferenceAndStepAreEachRounded) {
+    struct Case {
+        const char* name;
+        float x;
+        int32_t targetX;
+        int32_t framesLeft;
+        const char* want;
+    };
+    const Case cases[] = {
+        // 0.751666665 with the difference unrounded, 0.751666784 with the step unrounded.
+        {"both", -1.9f, -161, 3, "0.751666844"},
+        {"difference", 2.8f, 83, 3, "1.46333337"},  // 1.46333325 unrounded
+        {"step", 3, 221, 3, "-0.633333206"},        // -0.633333325 unrounded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t E = 1250;
+        Game game = fallenAt(E);
+        Leg& leg = game.rightLeg;
+        leg = {.x = c.x,
+               .height = 31,
+               .angle = -40,
+               .phase = Phase::Slipping,
+               .targetX = c.targetX,
+               .targetHeight = 31,
+               .targetAngle = -40,
+               .deadline = static_cast<int32_t>(E) + c.framesLeft};
+        slipLeg(game, kRightSide);
+        EXPECT_EQ(g9(leg.x), c.want);
+        EXPECT_EQ(leg.height, 31);
+        EXPECT_EQ(leg.angle, -40);
+    }
+}
+
 // A slip can take the height below 31 when its target lies above (re-splayed targets); the
 // floor at the end of the frame raises it again.
 TEST(SlipLeg, HeightBelowTheFloorIsRaisedInTheSameFrame) {
