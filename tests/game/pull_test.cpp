@@ -201,6 +201,35 @@ TEST(PullLegIn, TapEndsInTheNextFrameWithoutMoving) {
     EXPECT_EQ(stateLine(game), stateLine(unmoved));
 }
 
+// The pull's distance is carried unrounded into its deadline and the body's target: a leg a
+// hair from x 0 with its standing x 30 px further in is 30 - 2^-21 from it, which a float
+// would round to 30, giving a deadline one frame later (S + 90) and a body target of 71.
+TEST(PullLegIn, DistanceIsNotRoundedBeforeItIsCut) {
+    struct Case {
+        const char* name;
+        Leg Game::*leg;
+        const char* key;
+        float x;
+        int32_t targetX;
+    };
+    const Case cases[] = {
+        {"right", &Game::rightLeg, "F", -0x1p-21f, -30},
+        {"left", &Game::leftLeg, "D", 0x1p-21f, 30},
+    };
+    const int64_t S = 4500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game = splayed(S);
+        Leg& leg = game.*c.leg;
+        leg.x = c.x;
+        leg.targetX = c.targetX;
+        playFrame(game, "", c.key);
+        ASSERT_EQ(leg.phase, Phase::Rising);
+        EXPECT_EQ(leg.deadline, S + 89);
+        EXPECT_EQ(game.targetBodyHeight, 70);
+    }
+}
+
 // A pull of a leg on or past its standing x has its deadline at or before its start: it ends
 // in its first frame whatever is held, nothing moves, and the stand-up test runs there.
 TEST(PullLegIn, PullFromOnOrPastTheTargetEndsAtOnce) {
