@@ -1,5 +1,6 @@
-// The roundings of the fallen posture's numbers: the legs' midpoint, from which the splay and the
-// standing targets are cut, is carried in the extended format and never rounded to a float.
+// The roundings of the fallen posture's numbers: the body sinks in steps each rounded to a float
+// before it moves, and the legs' midpoint, from which the splay and the standing targets are cut,
+// is carried in the extended format and never rounded to a float.
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
@@ -41,6 +42,16 @@ TEST(FallenRounding, StandingTargetsAreCutFromTheUnroundedMidpoint) {
     EXPECT_EQ(game.leftLeg.targetX, 53);    // 54 from a rounded midpoint
     EXPECT_EQ(game.rightLeg.targetX, 145);  // 146
     EXPECT_EQ(game.leftLeg.targetHeight, kStandingHeight);
+}
+
+// The body's sinking step of the frame, (0 - 56.5) / 7, is rounded to a float before the body
+// moves: 48.4285736, not the 48.4285698 of an unrounded step.
+TEST(FallenRounding, SinkingStepIsRoundedBeforeTheBodyMoves) {
+    Game game = test::splayedStance(700, 127, 279, 707);
+    game.bodyHeight = 56.5f;
+    game.targetBodyHeight = 0;
+    playFrame(game);
+    EXPECT_EQ(test::g9(game.bodyHeight), "48.4285736");
 }
 
 }  // namespace

@@ -230,6 +230,20 @@ TEST(PullLegIn, DistanceIsNotRoundedBeforeItIsCut) {
     }
 }
 
+// The body rises with the pull in steps each rounded to a float before it moves: from 8 toward
+// 84 with six frames left, 20.6666679, not the 20.666666 of an unrounded step.
+TEST(PullLegIn, BodysStepIsRoundedBeforeTheBodyMoves) {
+    const int64_t S = 4700;
+    Game game = splayed(S);
+    game.rightLeg.phase = Phase::Rising;
+    game.rightLeg.deadline = static_cast<int32_t>(S) + 6;
+    game.bodyHeight = 8;
+    game.targetBodyHeight = 84;
+    playFrame(game, "F");
+    ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
+    EXPECT_EQ(g9(game.bodyHeight), "20.6666679");
+}
+
 // A pull of a leg on or past its standing x has its deadline at or before its start: it ends
 // in its first frame whatever is held, nothing moves, and the stand-up test runs there.
 TEST(PullLegIn, PullFromOnOrPastTheTargetEndsAtOnce) {
