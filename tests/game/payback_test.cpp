@@ -180,12 +180,12 @@ TEST(Payback, EachRoundingOfOneCallShowsInItsResult) {
         {"right toward -5, debt paid by rounded d", kRightSide, 3.3f, -5, 5, -77.5f, 33, 3, 4,
          "-79.8239975", "32.3359985", "1.50600004", "2.33999991"},
         // 1.4 d rounded before it is divided: x would be -1.40999985.
-        {"right near 0, x product", kRightSide, 0.3f, -5, 7, -0.5f, 33, 2.5f, 0.65f,
-         "-1.40999997", "32.7400017", "1.91500008", "0"},
+        {"right near 0, x product", kRightSide, 0.3f, -5, 7, -0.5f, 33, 2.5f, 0.65f, "-1.40999997",
+         "32.7400017", "1.91500008", "0"},
         // The undo's x in one rounding: -0.238000065 with 1.4 o rounded first; the debt's
         // quotient rounded before it is taken off: -0.238000035.
-        {"right from 0, undo x and debt quotient", kRightSide, 1.6f, -5, 13, 0, 35.9f, -0.5f,
-         0.17f, "-0.23800008", "35.8320045", "-0.653000057", "0"},
+        {"right from 0, undo x and debt quotient", kRightSide, 1.6f, -5, 13, 0, 35.9f, -0.5f, 0.17f,
+         "-0.23800008", "35.8320045", "-0.653000057", "0"},
         // The undo's height in one rounding: 32.7839966 with 0.4 o rounded first; the angle's
         // quotient rounded before it is added: 1.13899982 without.
         {"right, undo height and angle quotient", kRightSide, 0.4f, -9, 3, -1.3f, 33.3f, 2.3f,
@@ -201,8 +201,8 @@ TEST(Payback, EachRoundingOfOneCallShowsInItsResult) {
          "35.7000008", "-0.174999982", "0"},
         // The x quotient rounded before it is added: x would be -0.0169230886; the debt's
         // quotient: 0.139230758.
-        {"left, x just below 0", kLeftSide, 2.8f, 11, 13, -0.9f, 34.6f, 1.1f, 0.77f,
-         "-0.01692307", "34.3476906", "1.6676923", "0.139230788"},
+        {"left, x just below 0", kLeftSide, 2.8f, 11, 13, -0.9f, 34.6f, 1.1f, 0.77f, "-0.01692307",
+         "34.3476906", "1.6676923", "0.139230788"},
         // The undo's x in one rounding: 2.41600037 with 1.4 o rounded first; 1.4 d rounded
         // before it is divided: 2.41599989.
         {"left, undo x and x product", kLeftSide, 1.4f, 6, 3, 1.8f, 32, 0.4f, 0.44f, "2.41600013",
