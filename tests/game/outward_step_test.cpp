@@ -195,6 +195,13 @@ TEST(StrideTest, ExcessBecomesOverreachAndCorrectsTheSettleTargets) {
         {"left second held step", kLeftSide, 130, 249, 0, "17", 146, 37, 15},
         {"other leg's overreach allows more", kRightSide, 264, 157, 5, "0", 271, 31, 0},
         {"right spread 109.25", kRightSide, 259, 156.75f, 0, "0.25", 265, 31, 0},
+        // The other leg near 0: the spread is not rounded on its own, which would give
+        // 7.69999695.
+        {"right spread 116.7 unrounded", kRightSide, 110, 0.3f, 0, "7.69999981", 106, 34, -6},
+        // 40 less 2^-20 is stored as 40, and the corrections start from the stored value: from
+        // the unrounded one the height would be cut to 46; with 0.9 x 40 rounded on its own
+        // (36) the angle would be -36.
+        {"right overreach rounded to 40", kRightSide, 142, 0x1p-20f, 0, "40", 93, 47, -35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -127,7 +127,8 @@ TEST(Payback, DebtLargerThanTheStepPartlyStays) {
 
 // The left leg steps inward from 150 with its key released at once; the right leg owes 6. The
 // ten lift frames pay a third each and a little more, the settle pays the rest, and its eighth
-// frame overshoots and is undone.
+// frame overshoots and is undone. The payments take the right foot below 31, and the height
+// floor holds it there from the step's fifteenth frame on.
 TEST(Payback, LeftLegsLiftAndSettlePayTheRightLegsDebt) {
     Game game;
     game.rightLeg.x = 251;
@@ -153,23 +154,89 @@ TEST(Payback, LeftLegsLiftAndSettlePayTheRightLegsDebt) {
         EXPECT_EQ(frames[k].rightLeg.x, paid.x) << k;
         EXPECT_EQ(frames[k].rightLeg.angle, paid.angle) << k;
     }
+    EXPECT_GT(frames[13].rightLeg.height, 31);
+    for (int k = 14; k <= 30; ++k) EXPECT_EQ(frames[k].rightLeg.height, 31) << k;
+    EXPECT_EQ(frames[30].posture, Posture::Upright);
 }
 
-// The same run: the payments take the right foot below 31 and the height floor holds it there
-// from the step's fifteenth frame on.
-TEST(Payback, SecondExampleHeightIsHeldByTheFloor) {
-    Game game;
-    game.rightLeg.x = 251;
-    game.rightLeg.height = 33;
-    game.rightLeg.angle = -5;
-    game.rightLeg.overreach = 6;
-    game.leftLeg.x = 150;
-    std::vector<Game> frames{playFrame(game, "R", "D")};
-    for (int k = 1; k <= 20; ++k) frames.push_back(playFrame(game));
-    EXPECT_GT(frames[13].rightLeg.height, 31);
-    for (int k = 14; k <= 20; ++k) EXPECT_EQ(frames[k].rightLeg.height, 31) << k;
-    EXPECT_EQ(g9(frames[20].rightLeg.x), "259.400085");
-    EXPECT_EQ(frames[20].posture, Posture::Upright);
+// One call, worked out by hand from the rule with exact fractions (each extended step rounded to
+// a 64-bit significand, each rounding to float to 24 bits, ties to even), not from this code's
+// output. Each row needs the rounding it names: the value in its comment is what that field
+// becomes when the rounding is dropped. Positions near 0 and below it, as walking left off the
+// screen reaches, are where a product and the sum it goes into have different exponents.
+TEST(Payback, EachRoundingOfOneCallShowsInItsResult) {
+    struct Case {
+        const char* name;
+        const LegSide& stepping;
+        float x;  // the stepping leg's
+        int32_t targetX;
+        int32_t framesLeft;
+        float debtorX, debtorHeight, debtorAngle, debtorOverreach;
+        const char *wantX, *wantHeight, *wantAngle, *wantOverreach;  // the debtor afterwards
+    };
+    const Case cases[] = {
+        // d rounded before it is divided: the debt would be 2.34000015 (1.65999985 paid, not
+        // 1.66000009).
+        {"right toward -5, debt paid by rounded d", kRightSide, 3.3f, -5, 5, -77.5f, 33, 3, 4,
+         "-79.8239975", "32.3359985", "1.50600004", "2.33999991"},
+        // 1.4 d rounded before it is divided: x would be -1.40999985.
+        {"right near 0, x product", kRightSide, 0.3f, -5, 7, -0.5f, 33, 2.5f, 0.65f, "-1.40999997",
+         "32.7400017", "1.91500008", "0"},
+        // The undo's x in one rounding: -0.238000065 with 1.4 o rounded first; the debt's
+        // quotient rounded before it is taken off: -0.238000035.
+        {"right from 0, undo x and debt quotient", kRightSide, 1.6f, -5, 13, 0, 35.9f, -0.5f, 0.17f,
+         "-0.23800008", "35.8320045", "-0.653000057", "0"},
+        // The undo's height in one rounding: 32.7839966 with 0.4 o rounded first; the angle's
+        // quotient rounded before it is added: 1.13899982 without.
+        {"right, undo height and angle quotient", kRightSide, 0.4f, -9, 3, -1.3f, 33.3f, 2.3f,
+         1.29f, "-3.10599995", "32.7840004", "1.13899994", "0"},
+        // 0.4 d rounded before it is divided: the height would be 30.358799.
+        {"right below 0, height product", kRightSide, -7.735f, -22, 5, -80, 31.5f, 0, 6,
+         "-83.9942017", "30.3588009", "-2.56769991", "3.14700007"},
+        // 0.9 d rounded before it is divided: the angle would be 1.90684199.
+        {"left from below 0, angle product", kLeftSide, -3.7f, 7, 19, 1.7f, 33.1f, 1.4f, 2.9f,
+         "2.48842096", "32.8747368", "1.90684211", "2.3368423"},
+        // The angle's product and quotient: -0.175000012 and -0.174999997 without them.
+        {"left, angle near 0", kLeftSide, 7.4f, 10, 5, -1.7f, 35.8f, -0.4f, 0.25f, "-1.35000002",
+         "35.7000008", "-0.174999982", "0"},
+        // The x quotient rounded before it is added: x would be -0.0169230886; the debt's
+        // quotient: 0.139230758.
+        {"left, x just below 0", kLeftSide, 2.8f, 11, 13, -0.9f, 34.6f, 1.1f, 0.77f, "-0.01692307",
+         "34.3476906", "1.6676923", "0.139230788"},
+        // The undo's x in one rounding: 2.41600037 with 1.4 o rounded first; 1.4 d rounded
+        // before it is divided: 2.41599989.
+        {"left, undo x and x product", kLeftSide, 1.4f, 6, 3, 1.8f, 32, 0.4f, 0.44f, "2.41600013",
+         "31.8240013", "0.796000063", "0"},
+        // 0.4 d rounded before it is divided: the height would be 37.232399.
+        {"left, height product", kLeftSide, 11.62f, 27, 20, 92, 37.54f, 1, 9, "93.0765991",
+         "37.2324028", "1.69210005", "8.23099995"},
+        // The height's quotient rounded before it is taken off shows only where the height is
+        // as small as the payment, far below the floor (-0.913333356 without it).
+        {"right, height near 0", kRightSide, -0.3f, -10, 3, -0.3f, 0.38f, 0.5f, 5, "-4.82666683",
+         "-0.913333416", "-2.40999985", "1.76666665"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game;
+        game.frameNumber = kF;
+        Leg& stepping = game.*c.stepping.leg;
+        stepping.phase = Phase::SettleIn;
+        stepping.x = c.x;
+        stepping.targetX = c.targetX;
+        stepping.deadline = static_cast<int32_t>(kF) + c.framesLeft;
+        Leg& debtor = game.*c.stepping.other;
+        debtor.x = c.debtorX;
+        debtor.height = c.debtorHeight;
+        debtor.angle = c.debtorAngle;
+        debtor.overreach = c.debtorOverreach;
+        const Leg before = stepping;
+        payBackOverreach(game, c.stepping);
+        EXPECT_EQ(g9(debtor.x), c.wantX);
+        EXPECT_EQ(g9(debtor.height), c.wantHeight);
+        EXPECT_EQ(g9(debtor.angle), c.wantAngle);
+        EXPECT_EQ(g9(debtor.overreach), c.wantOverreach);
+        EXPECT_EQ(stepping.x, before.x);
+    }
 }
 
 // Who pays when: the right leg's debt in the left leg's lift and settle, the left leg's only

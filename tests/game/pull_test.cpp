@@ -201,6 +201,49 @@ TEST(PullLegIn, TapEndsInTheNextFrameWithoutMoving) {
     EXPECT_EQ(stateLine(game), stateLine(unmoved));
 }
 
+// The pull's distance is carried unrounded into its deadline and the body's target: a leg a
+// hair from x 0 with its standing x 30 px further in is 30 - 2^-21 from it, which a float
+// would round to 30, giving a deadline one frame later (S + 90) and a body target of 71.
+TEST(PullLegIn, DistanceIsNotRoundedBeforeItIsCut) {
+    struct Case {
+        const char* name;
+        Leg Game::*leg;
+        const char* key;
+        float x;
+        int32_t targetX;
+    };
+    const Case cases[] = {
+        {"right", &Game::rightLeg, "F", -0x1p-21f, -30},
+        {"left", &Game::leftLeg, "D", 0x1p-21f, 30},
+    };
+    const int64_t S = 4500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game game = splayed(S);
+        Leg& leg = game.*c.leg;
+        leg.x = c.x;
+        leg.targetX = c.targetX;
+        playFrame(game, "", c.key);
+        ASSERT_EQ(leg.phase, Phase::Rising);
+        EXPECT_EQ(leg.deadline, S + 89);
+        EXPECT_EQ(game.targetBodyHeight, 70);
+    }
+}
+
+// The body rises with the pull in steps each rounded to a float before it moves: from 8 toward
+// 84 with six frames left, 20.6666679, not the 20.666666 of an unrounded step.
+TEST(PullLegIn, BodysStepIsRoundedBeforeTheBodyMoves) {
+    const int64_t S = 4700;
+    Game game = splayed(S);
+    game.rightLeg.phase = Phase::Rising;
+    game.rightLeg.deadline = static_cast<int32_t>(S) + 6;
+    game.bodyHeight = 8;
+    game.targetBodyHeight = 84;
+    playFrame(game, "F");
+    ASSERT_EQ(game.rightLeg.phase, Phase::Rising);
+    EXPECT_EQ(g9(game.bodyHeight), "20.6666679");
+}
+
 // A pull of a leg on or past its standing x has its deadline at or before its start: it ends
 // in its first frame whatever is held, nothing moves, and the stand-up test runs there.
 TEST(PullLegIn, PullFromOnOrPastTheTargetEndsAtOnce) {

@@ -155,8 +155,8 @@ TEST(SlipLeg, BothLegsSlippingMoveTheBodyTwiceRightFirst) {
 }
 
 // Only the moved value is rounded, not the twentieth of the step: from a tilt of -0.5 toward
-// -12 with one frame left, 0.575 / 20 taken off exactly gives 0.075000003, a rounded
-// twentieth 0.0749999881.
+// -12 with one frame left the step is -11.5, so taking off its exact twentieth adds 0.575 and
+// gives 0.075000003; a twentieth rounded first (-0.574999988) would give 0.0749999881.
 TEST(SlipLeg, TwentiethOfTheStepIsNotRounded) {
     const int64_t E = 1200;
     Game game = fallenAt(E);
@@ -166,6 +166,43 @@ TEST(SlipLeg, TwentiethOfTheStepIsNotRounded) {
     game.rightLeg.deadline = E + 1;
     slipLeg(game, kRightSide);
     EXPECT_EQ(g9(game.rightLeg.tilt), "0.075000003");
+}
+
+// The difference from the target and its share of the frames are each rounded to a float
+// before the twentieth comes off; a leg near x 0 with its target far off is where both show.
+// Worked out by hand with exact fractions; the last column is x with the rounding dropped.
+TEST(SlipLeg, DifferenceAndStepAreEachRounded) {
+    struct Case {
+        const char* name;
+        float x;
+        int32_t targetX;
+        int32_t framesLeft;
+        const char* want;
+    };
+    const Case cases[] = {
+        // 0.751666665 with the difference unrounded, 0.751666784 with the step unrounded.
+        {"both", -1.9f, -161, 3, "0.751666844"},
+        {"difference", 2.8f, 83, 3, "1.46333337"},  // 1.46333325 unrounded
+        {"step", 3, 221, 3, "-0.633333206"},        // -0.633333325 unrounded
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t E = 1250;
+        Game game = fallenAt(E);
+        Leg& leg = game.rightLeg;
+        leg = {.x = c.x,
+               .height = 31,
+               .angle = -40,
+               .phase = Phase::Slipping,
+               .targetX = c.targetX,
+               .targetHeight = 31,
+               .targetAngle = -40,
+               .deadline = static_cast<int32_t>(E) + c.framesLeft};
+        slipLeg(game, kRightSide);
+        EXPECT_EQ(g9(leg.x), c.want);
+        EXPECT_EQ(leg.height, 31);
+        EXPECT_EQ(leg.angle, -40);
+    }
 }
 
 // A slip can take the height below 31 when its target lies above (re-splayed targets); the
