@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fnv1a.h"
 #include "font.h"
 #include "image.h"
 
@@ -784,6 +785,36 @@ TEST(Font, TheStatusLinesCharactersSitOnRowTwelveWithinSevenColumns) {
             EXPECT_FALSE(glyph->isSet(7, y)) << ch;
         }
         EXPECT_EQ(lowest, 12) << ch;
+    }
+}
+
+// Every character the status line can draw, each as drawn black on white, pinned by the digest of
+// its red, green and blue bytes. The golden pictures show all of these but '+', which needs an
+// overreach no walk can reach. A change meant to alter a glyph records the new digest here.
+TEST(Font, TheStatusLinesGlyphsAreDrawnAsRecorded) {
+    const struct {
+        char ch;
+        const char* digest;
+    } glyphs[] = {
+        {'0', "0682bde8c312ca11"}, {'1', "5bc756b8e2aa103b"}, {'2', "aed28d69ceeb8d3e"},
+        {'3', "2dca482dd6b56410"}, {'4', "9449418e65cbeda4"}, {'5', "1703540c90bce431"},
+        {'6', "19cf6499ef9c5dc1"}, {'7', "6bf5bcf26d08c05d"}, {'8', "d0abfed7f4997dae"},
+        {'9', "edcebd8f51f86331"}, {'.', "439292f9d811d341"}, {'-', "2c2a2cdf54125246"},
+        {'+', "e6fb17a4755a5e46"}, {'e', "8954502d87e6ec29"}, {',', "4ab49e824f6273a3"},
+        {'L', "cef7dca0c75a1141"}, {'R', "a9d2254005d5accd"},
+    };
+    for (const auto& g : glyphs) {
+        Canvas canvas(8, 16);
+        for (uint32_t& p : canvas.pixels) p = packRgb(255, 255, 255);
+        canvas.drawRed = canvas.drawGreen = canvas.drawBlue = 0;
+        canvasLabel(canvas, std::string(1, g.ch), 0, 0);
+        test::Fnv1a digest;
+        for (uint32_t p : canvas.pixels) {
+            digest.add(static_cast<unsigned char>(p >> 16));
+            digest.add(static_cast<unsigned char>(p >> 8));
+            digest.add(static_cast<unsigned char>(p));
+        }
+        EXPECT_EQ(digest.hex(), g.digest) << "the glyph of '" << g.ch << "'";
     }
 }
 
