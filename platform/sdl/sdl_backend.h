@@ -5,8 +5,9 @@
 // a failure to get a display ends the process), display.cpp (driver, mode, window, renderer),
 // process.cpp (the stop signals, the way out by Escape, the FPU mode), present.cpp (sending
 // frames, letterboxed, paced by pacer.cpp), input.cpp (events, keys, focus), frame_wait.cpp (the
-// tick timers and the frame wait); the state they share is in sdl_state.h. Calls go one way:
-// start_up.cpp uses the others, and display.cpp uses none of them.
+// tick timers and the frame wait), lost_server.cpp (a lost X server during start-up); the state
+// they share is in sdl_state.h. Calls go one way: start_up.cpp uses the others, and display.cpp
+// uses none of them but lost_server.cpp.
 //
 //     openDisplay(800, 600, 32, 60);
 //     DisplayReport r = displayReport();  // r.modeSwitched: the screen runs 800 by 600 itself

@@ -26,7 +26,7 @@ unsigned short x87ControlWord() {
     return control;
 }
 
-TEST_F(SdlBackend, PresentsArePacedToSixtyAFrameWhetherOrNotTheFrameChanges) {
+TEST_F(SdlBackend, PresentsArePacedToSixtyASecondWhetherOrNotTheFrameChanges) {
     for (bool changing : {false, true}) {
         SCOPED_TRACE(changing ? "changing frame" : "same frame");
         presentFrame();  // the first present of a frame may be slow, and the grid keeps to it

@@ -144,7 +144,7 @@ TEST_F(SdlBackend, TwoTimersCountTheirOwnTicks) {
 // start and tick late, and the frames with them: with every core busy the mean has reached
 // 32 ms, and three frames in four 19.8 ms or more, but the quickest tenth always kept within
 // 16.5 ms. A wait that slept past the tick to its cap makes every frame 20 ms and more.
-TEST_F(SdlBackend, TheFrameLoopRunsAtSixtyAFrame) {
+TEST_F(SdlBackend, TheFrameLoopRunsAtSixtyFramesASecond) {
     constexpr int kFrames = 120;
     Game game;
     game.frameTimer = startTickTimer(60.0f);
