@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "address_sanitized.h"
 #include "file_text.h"
 #include "tool_run.h"
 
@@ -355,19 +356,7 @@ TEST_F(ToolTest, OutputCutShortByTheFileSizeLimitEndsWithStatusOne) {
     EXPECT_EQ(r.err, "plod_replay: cannot write the output: File too large\n");
 }
 
-// Whether this build, and so the tool beside it, runs under the address sanitizer: GCC says so
-// with a macro, Clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitized = true;
-#else
-constexpr bool kAddressSanitized = false;
-#endif
-#else
-constexpr bool kAddressSanitized = false;
-#endif
+using test::kAddressSanitized;
 
 TEST_F(ToolTest, AnInputWithoutEndIsRefusedAtOnce) {
     // Without a bound on the line the tool would read /dev/zero until memory ran out; the

@@ -8,20 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "address_sanitized.h"
+
 namespace {
 
-// GCC says so with a macro, Clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitized = true;
-#else
-constexpr bool kAddressSanitized = false;
-#endif
-#else
-constexpr bool kAddressSanitized = false;
-#endif
+using plod::test::kAddressSanitized;
 
 #ifdef PLOD_SANITIZE
 constexpr bool kBuiltWithSanitizers = true;
