@@ -112,6 +112,13 @@ int gInProgressFolder = -1;
 char gInProgress[256];
 volatile std::sig_atomic_t gHaveInProgress = 0;
 
+// The signals held off while the file in progress is noted or given up; worked out once, since
+// every picture holds them twice.
+const sigset_t& endingSignals() {
+    static const sigset_t signals = endingSignalSet();
+    return signals;
+}
+
 // What a message says when every temporary name of `name` was tried and found taken.
 std::string takenNames(const std::string& name) {
     return "the temporary names " + partialName(name, 0) + " to " +
@@ -127,7 +134,7 @@ int createPartial(int folder, const std::string& name, std::string& partial) {
             errno = ENAMETOOLONG;
             return -1;
         }
-        SignalsHeld held(endingSignalSet());
+        SignalsHeld held(endingSignals());
         // Made new or not at all: whatever holds the name (a file left by a run that was
         // killed outright, or a symbolic link to someone's file) is left as it is.
         const int fd = ::openat(folder, partial.c_str(),
@@ -155,7 +162,7 @@ struct Failure {
 // the rename is done; else the reason (`why` if given, or the rename's), the file removed.
 std::optional<Failure> finishPartial(int folder, const std::string& partial, const char* name,
                                      int why = 0) {
-    SignalsHeld held(endingSignalSet());
+    SignalsHeld held(endingSignals());
     gHaveInProgress = 0;
     if (name && ::renameat(folder, partial.c_str(), folder, name) == 0) return std::nullopt;
     Failure failure{why != 0 ? why : errno, 0};

@@ -179,7 +179,6 @@ DisplayReport reportOn(SDL_Renderer* renderer, bool modeSwitched, bool vsync, Ou
 // the error. Wayland is skipped where it has no socket to look for: its library would print a
 // line of its own.
 std::optional<std::string> startVideo() {
-    LostServerExit lostServer;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (asked && *asked) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
@@ -213,7 +212,6 @@ void closeDisplay() {
 }
 
 std::optional<std::string> openWindow(int width, int height, int refreshRate) {
-    LostServerExit lostServer;
     SdlState& s = sdlState();
     closeWindow(s);
     // Full screen in an exact mode of this size where the screen has one and switches to it,

@@ -10,6 +10,7 @@
 #include "display.h"
 #include "frame_wait.h"
 #include "input.h"
+#include "lost_server.h"
 #include "platform.h"
 #include "process.h"
 #include "screen.h"
@@ -42,8 +43,12 @@ void initPlatform() {
 
 bool openDisplay(int width, int height, int /*depth*/, int refreshRate) {
     std::optional<std::string> failure;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) failure = startVideo();
-    if (!failure) failure = openWindow(width, height, refreshRate);
+    {
+        // An X server lost while the driver starts or the window is made ends the game here.
+        LostServerExit lostServer;
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) failure = startVideo();
+        if (!failure) failure = openWindow(width, height, refreshRate);
+    }
     if (failure) endWithoutDisplay(*failure);
 
     openScreen(width, height);

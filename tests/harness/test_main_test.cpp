@@ -41,8 +41,8 @@ TEST(TestMain, AnExitBeforeTheTestsFinishIsAFailureThatNamesTheTest) {
         test::ToolRun run;
         run.program = PLOD_EXIT_PROBE;
         run.args = {c.args};
-        run.out = folder.path() + "/out";
-        run.err = folder.path() + "/err";
+        run.out = (folder.path() / "out").string();
+        run.err = (folder.path() / "err").string();
         const test::ToolEnd end = test::waitTool(test::startTool(run), std::chrono::seconds(60));
         EXPECT_EQ(end.signal, 0);
         EXPECT_EQ(end.status, c.status);

@@ -22,6 +22,7 @@
 
 #include "file_text.h"
 #include "image.h"
+#include "own_folder.h"
 #include "platform.h"
 #include "png_write.h"
 #include "replay.h"
@@ -37,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 using test::countLines;
+using test::OwnFolder;
 using test::readBytes;
 using test::readText;
 using test::runTool;
@@ -44,26 +46,6 @@ using test::startTool;
 using test::ToolEnd;
 using test::ToolRun;
 using test::waitTool;
-
-// A fresh directory for one test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() /
-                ("plod-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 Bytes rgbaOf(const Canvas& canvas) {
     Bytes out;
@@ -95,7 +77,7 @@ TEST(ReplayPng, WritesEveryNthFrameAsDrawn) {
     ASSERT_NE(drawn[0].pixels, drawn[2].pixels);
     ASSERT_NE(drawn[2].pixels, drawn[4].pixels);
 
-    TempDir dir;
+    OwnFolder dir;
     ReplayOptions options;
     options.pngDir = dir.path().string();
     options.every = 2;
@@ -163,7 +145,7 @@ std::ptrdiff_t entriesIn(const fs::path& dir) {
 }
 
 TEST(ReplayPng, APictureThatCannotTakeItsNameLeavesNothingBehind) {
-    TempDir dir;
+    OwnFolder dir;
     // The picture is complete but its name is held by a directory.
     const fs::path taken = dir.path() / "frame-000000.png";
     fs::create_directories(taken);
@@ -175,7 +157,7 @@ TEST(ReplayPng, APictureThatCannotTakeItsNameLeavesNothingBehind) {
 }
 
 TEST(ReplayPng, WhatHoldsATemporaryNameIsNeitherFollowedNorOverwritten) {
-    TempDir dir;
+    OwnFolder dir;
     const fs::path picture = dir.path() / "frame-000000.png";
     const fs::path victim = dir.path() / "victim";
     const struct {
@@ -214,7 +196,7 @@ TEST(ReplayPng, WhatHoldsATemporaryNameIsNeitherFollowedNorOverwritten) {
 }
 
 TEST(ReplayPng, APictureWhoseTemporaryNamesAreAllTakenSaysWhichAreTaken) {
-    TempDir dir;
+    OwnFolder dir;
     const PictureFolder folder = openFolder(dir.path());
     for (int attempt = 0; attempt < kPartialNameTries; ++attempt)
         std::ofstream(dir.path() / ownPartial("frame-000002.png", attempt)) << "left";
@@ -243,7 +225,7 @@ TEST(ReplayPng, AnOpenedFolderKeepsTakingThePicturesWhateverItsNameComesToMean) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        OwnFolder dir;
         const fs::path name = dir.path() / "pics", moved = dir.path() / "moved",
                        other = dir.path() / "other";
         fs::create_directories(name);
@@ -263,7 +245,7 @@ TEST(ReplayPng, AnOpenedFolderKeepsTakingThePicturesWhateverItsNameComesToMean) 
 // The stream's buffer holds a small file whole until the close, so a size limit below it
 // shows only there: the close must fail the write as any other failure does.
 TEST(ReplayPng, AFailedCloseFailsThePicture) {
-    TempDir dir;
+    OwnFolder dir;
     ASSERT_GT(encodePng(Canvas(4, 4)).size(), 16u);
     const PictureFolder folder = openFolder(dir.path());
     int report[2];
@@ -313,7 +295,7 @@ std::vector<std::string> framesUpTo(int last) {
 }
 
 TEST(ReplayPng, FilesLeftByARunThatCouldNotCleanUpStopNoLaterRun) {
-    TempDir dir;
+    OwnFolder dir;
     const fs::path script = dir.path() / "script";
     std::ofstream(script) << "3 R F\n";
     const fs::path pictures = dir.path() / "pictures";
@@ -337,7 +319,7 @@ TEST(ReplayPng, FilesLeftByARunThatCouldNotCleanUpStopNoLaterRun) {
 }
 
 TEST(ReplayPng, RunsAtOnceIntoOneDirectoryAllFinish) {
-    TempDir dir;
+    OwnFolder dir;
     const fs::path script = dir.path() / "script";
     std::ofstream(script) << "1 R F\n299 R\n";
     ToolRun run;
@@ -387,7 +369,7 @@ bool pictureHalfWritten(const fs::path& dir) {
 // A run of the tool writing a picture of every frame of a long script into "pictures" in a
 // fresh directory.
 struct PictureRun {
-    TempDir dir;
+    OwnFolder dir;
     fs::path pictures = dir.path() / "pictures";
     ToolRun run;
 
@@ -497,6 +479,8 @@ TEST(ReplayPng, AFolderSwappedMidRunChangesNothing) {
 TEST(ReplayPng, ATemporaryFileThatCannotBeRemovedIsNamedInTheError) {
     PictureRun p;
     p.run.asNobody = true;  // permissions do not stop root
+    // A folder of the test's own is its owner's alone: nobody must reach the pictures in it.
+    fs::permissions(p.dir.path(), fs::perms::others_exec, fs::perm_options::add);
     fs::permissions(p.pictures, fs::perms::all);
     const pid_t child = startTool(p.run);
     ASSERT_NE(child, -1);

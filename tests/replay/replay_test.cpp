@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "own_folder.h"
 #include "platform.h"
 #include "script_backend.h"
 
@@ -41,20 +42,17 @@ TEST(Replay, CommentsAndBlankLinesAreIgnored) {
 }
 
 TEST(Replay, AScriptWithoutInstructionsRunsNoFrame) {
-    const std::filesystem::path pictures =
-        std::filesystem::temp_directory_path() / ("plod-no-frames-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(pictures);
+    const test::OwnFolder pictures;
     ReplayOptions options;
-    options.pngDir = pictures.string();
+    options.pngDir = pictures.path().string();
     for (const char* script : {"", "\n", "# only a comment\n", "\n  # two comments\n\t#\n"}) {
         SCOPED_TRACE(script);
         const Result r = replay(script, options);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
-        EXPECT_TRUE(std::filesystem::is_empty(pictures));
+        EXPECT_TRUE(std::filesystem::is_empty(pictures.path()));
     }
-    std::filesystem::remove_all(pictures);
 }
 
 TEST(Replay, QueriesComeBeforeEachStateLine) {
@@ -222,8 +220,8 @@ TEST(Replay, AFinishedRunLeavesNothingThatCallsBackIntoIt) {
     // Ended by Escape and by a picture that cannot take its name (a directory holds it), both
     // with frames of the script still to run: whoever drives the backend next must not reach
     // the finished run's hook.
-    const std::filesystem::path taken = std::filesystem::temp_directory_path() /
-                                        ("plod-replay-test-" + std::to_string(::getpid()));
+    const test::OwnFolder folder;
+    const std::filesystem::path& taken = folder.path();
     std::filesystem::create_directories(taken / "frame-000000.png");
     const struct {
         const char* script;
@@ -249,7 +247,6 @@ TEST(Replay, AFinishedRunLeavesNothingThatCallsBackIntoIt) {
         EXPECT_FALSE(isKeyHeld(VirtualKey::Right));
         EXPECT_EQ(out.str(), printed);
     }
-    std::filesystem::remove_all(taken);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(SdlBackendWithoutDisplay, TheGameRefusesADriverThatShowsNoWindow) {
     ASSERT_FALSE(folder.path().empty()) << "no folder of the test's own";
     test::ToolRun run;
     run.program = PLOD_GAME;
-    run.err = folder.path() + "/err";
+    run.err = (folder.path() / "err").string();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     const test::ToolEnd end = test::waitTool(test::startTool(run), std::chrono::seconds(10));
     unsetenv("SDL_VIDEODRIVER");
